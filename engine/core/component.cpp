@@ -1,0 +1,78 @@
+#include "engine/core/component.h"
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+std::string Component::TypeName() const { return TypeRegistry::NameOf(typeid(*this)); }
+
+std::string Component::DebugName() const { return Describe(this); }
+
+void Component::set_enabled(bool on) {
+  if (enabled_ == on) return;
+  bool was = enabled_;
+  enabled_ = on;
+  if (owner_) Runtime::Get().ApplyEnabled(this, was);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
+bool Component::CompareTag(const std::string& tag) const { return owner_->CompareTag(tag); }
+
+void Component::Invoke(const std::string& method, float delay) {
+  Runtime::Get().AddInvoke(this, method, delay, 0, false);
+}
+void Component::InvokeRepeating(const std::string& method, float delay, float interval) {
+  Runtime::Get().AddInvoke(this, method, delay, interval, true);
+}
+void Component::CancelInvoke(const std::string& method) {
+  Runtime::Get().CancelInvoke(this, &method);
+}
+void Component::CancelInvoke() { Runtime::Get().CancelInvoke(this, nullptr); }
+bool Component::IsInvoking(const std::string& method) const {
+  return Runtime::Get().IsInvoking(this, &method);
+}
+bool Component::IsInvoking() const { return Runtime::Get().IsInvoking(this, nullptr); }
+
+bool Component::CallByName(const std::string& method, const Arg& arg) {
+  const MethodEntry* e = FindMethod(*this, method);
+  if (!e) {
+    Log::Error(Describe(this) + " has no method '" + method + "' to call by name");
+    return false;
+  }
+  if (e->returnsRoutine) {
+    StartCoroutine(e->makeRoutine(*this, arg));
+  } else {
+    e->call(*this, arg);
+  }
+  return true;
+}
+
+Coroutine Component::StartCoroutine(Routine routine) {
+  return Runtime::Get().StartRoutine(this, std::move(routine), "");
+}
+
+Coroutine Component::StartCoroutine(const std::string& method, const Arg& arg) {
+  const MethodEntry* e = FindMethod(*this, method);
+  if (!e || !e->returnsRoutine) {
+    Log::Error(Describe(this) + " has no routine '" + method + "' to start");
+    return {};
+  }
+  return Runtime::Get().StartRoutine(this, e->makeRoutine(*this, arg), method);
+}
+
+void Component::StopCoroutine(Coroutine c) { Runtime::Get().StopRoutine(this, c); }
+void Component::StopCoroutine(const std::string& method) {
+  Runtime::Get().StopRoutinesNamed(this, method);
+}
+void Component::StopAllCoroutines() { Runtime::Get().StopRoutines(this); }
+
+}  // namespace engine

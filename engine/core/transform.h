@@ -1,0 +1,88 @@
+// Position, rotation and scale of a game object, relative to its parent.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+ public:
+  Transform() { state().isTransform = true; }
+
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); Touch(); }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+  Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 p);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion q);
+  Vector3 eulerAngles() const { return rotation().EulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+  Vector3 lossyScale() const;
+
+  Vector3 forward() const { return rotation() * Vector3::Forward(); }
+  Vector3 right() const { return rotation() * Vector3::Right(); }
+  Vector3 up() const { return rotation() * Vector3::Up(); }
+  void SetForward(Vector3 f) { SetRotation(Quaternion::LookRotation(f)); }
+
+  Vector3 TransformPoint(Vector3 p) const;
+  Vector3 InverseTransformPoint(Vector3 p) const;
+  Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+  Vector3 InverseTransformDirection(Vector3 d) const {
+    return Quaternion::Inverse(rotation()) * d;
+  }
+  Vector3 TransformVector(Vector3 v) const;
+
+  void Translate(Vector3 v, Space space = Space::Self);
+  void Rotate(Vector3 euler, Space space = Space::Self);
+  void Rotate(Vector3 axis, float angle, Space space = Space::Self);
+  void RotateAround(Vector3 point, Vector3 axis, float angle);
+  void LookAt(Vector3 target, Vector3 up = Vector3::Up());
+  void LookAt(const Transform& target, Vector3 up = Vector3::Up()) { LookAt(target.position(), up); }
+
+  Transform* parent() const { return parent_; }
+  // Re-parents; with worldPositionStays the world pose is kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  // Child by index; raises ScriptError when out of range.
+  Transform* GetChild(int index) const;
+  // Child by name, or a path "a/b"; nullptr when none.
+  Transform* Find(const std::string& path) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  Transform* root();
+  bool IsChildOf(const Transform* other) const;
+
+  // Bumped on every change of this transform's own local pose or parent.
+  uint64_t version() const { return version_; }
+
+  void Reflect(Reflector& r) override;
+
+ private:
+  void Touch() { ++version_; }
+  friend class GameObject;
+  friend class Runtime;
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  uint64_t version_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "engine/math/math.h"
+
+using namespace engine;
+
+namespace {
+void ExpectVec(Vector3 a, Vector3 b, float tol = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+}  // namespace
+
+TEST(Math, EulerRotatesVectorsAsTabled) {
+  struct Case {
+    Vector3 euler, in, out;
+  } cases[] = {
+      {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},   // positive turn about y: +z towards +x
+      {{0, -90, 0}, {0, 0, 1}, {-1, 0, 0}},
+      {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // pitch down
+      {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
+      {{0, 180, 0}, {0, 0, 1}, {0, 0, -1}},
+      // z first, then x, then y
+      {{90, 90, 0}, {0, 0, 1}, {0, -1, 0}},
+      {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},
+  };
+  for (auto& c : cases) ExpectVec(Quaternion::Euler(c.euler) * c.in, c.out);
+}
+
+TEST(Math, EulerAnglesReadBackIn0To360) {
+  struct Case {
+    Vector3 set, read;
+  } cases[] = {
+      {{0, -85, 0}, {0, 275, 0}},
+      {{-30, 0, 0}, {330, 0, 0}},
+      {{10, 20, 30}, {10, 20, 30}},
+      {{0, 0, -90}, {0, 0, 270}},
+      {{0, 360, 0}, {0, 0, 0}},
+      {{0, 450, 0}, {0, 90, 0}},
+  };
+  for (auto& c : cases) ExpectVec(Quaternion::Euler(c.set).EulerAngles(), c.read, 2e-3f);
+}
+
+TEST(Math, LookRotationAngleAxisAndSlerp) {
+  ExpectVec(Quaternion::LookRotation({1, 0, 0}).EulerAngles(), {0, 90, 0}, 1e-3f);
+  ExpectVec(Quaternion::LookRotation({0, 0, -1}).EulerAngles(), {0, 180, 0}, 1e-3f);
+  ExpectVec(Quaternion::AngleAxis(90, {0, 1, 0}) * Vector3{0, 0, 1}, {1, 0, 0});
+  Quaternion half = Quaternion::Slerp(Quaternion::Identity(), Quaternion::Euler(0, 90, 0), 0.5f);
+  ExpectVec(half.EulerAngles(), {0, 45, 0}, 1e-3f);
+  EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::Euler(0, 60, 0)), 60, 1e-2f);
+}
+
+TEST(Math, ScalarHelpers) {
+  EXPECT_FLOAT_EQ(Mathf::Repeat(-1, 360), 359);
+  EXPECT_FLOAT_EQ(Mathf::Repeat(725, 360), 5);
+  EXPECT_FLOAT_EQ(Mathf::PingPong(3, 2), 1);
+  EXPECT_FLOAT_EQ(Mathf::PingPong(5, 2), 1);
+  EXPECT_FLOAT_EQ(Mathf::DeltaAngle(350, 10), 20);
+  EXPECT_FLOAT_EQ(Mathf::DeltaAngle(10, 350), -20);
+  EXPECT_FLOAT_EQ(Mathf::Clamp(5.f, 0.f, 3.f), 3);
+  EXPECT_FLOAT_EQ(Mathf::Lerp(0, 10, 2), 10);
+  EXPECT_FLOAT_EQ(Mathf::MoveTowards(0, 10, 3), 3);
+  EXPECT_FLOAT_EQ(Mathf::MoveTowards(9, 10, 3), 10);
+  // Critically damped smoothing approaches without overshoot and stops at the target.
+  float v = 0, x = 0;
+  for (int i = 0; i < 600; ++i) {
+    x = Mathf::SmoothDamp(x, 10, v, 0.3f, 1 / 60.f);
+    ASSERT_LE(x, 10.f);
+  }
+  EXPECT_NEAR(x, 10, 1e-3f);
+  ExpectVec(Vector3::Cross({1, 0, 0}, {0, 1, 0}), {0, 0, 1});
+  EXPECT_NEAR(Vector3::Angle({1, 0, 0}, {0, 0, 1}), 90, 1e-4f);
+}
