@@ -23,7 +23,7 @@ asan: setup
 	@ctest --preset asan
 
 bench: build
-	@for b in build/$(PRESET)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2s; done
+	@for b in build/$(PRESET)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done
 
 clean:
 	rm -rf build
