@@ -76,9 +76,10 @@ class Builder {
   explicit Builder(int scene) : scene_(scene) {}
 
   // Phase 1: objects and components; phase 2: fields.
+  // `via` names the prefab instance (and its file) that a prefab's objects are built for.
   GameObject* BuildNode(const json& node, Transform* parent, const std::string& file,
-                        const std::string& prefix) {
-    std::string where = file + ": object";
+                        const std::string& prefix, const std::string& via = "") {
+    std::string where = via + file + ": object";
     if (!node.is_object()) throw SceneLoadError(where + " entry " + Shown(node) + " is not an object");
     std::string id;
     if (node.contains("id")) {
@@ -114,7 +115,8 @@ class Builder {
       }
       innerPrefix = prefix + (id.empty() ? "#" + std::to_string(++anon_) : id) + "/";
       stack_.push_back(pname);
-      g = BuildNode((*pf)["root"], parent, "prefabs/" + pname + ".json", innerPrefix);
+      g = BuildNode((*pf)["root"], parent, "prefabs/" + pname + ".json", innerPrefix,
+                    where + ", prefab '" + pname + "' > ");
       stack_.pop_back();
       if (node.contains("name")) g->SetName(name);
     } else {
@@ -134,7 +136,7 @@ class Builder {
     if (node.contains("children")) {
       const json& ch = node["children"];
       if (!ch.is_array()) throw SceneLoadError(where + ": children is not a list");
-      for (const json& c : ch) BuildNode(c, &g->transform(), file, prefix);
+      for (const json& c : ch) BuildNode(c, &g->transform(), file, prefix, via);
     }
     return g;
   }
