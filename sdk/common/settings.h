@@ -51,7 +51,7 @@ class Plan {
       p.values_.assign(j.begin(), j.end());
     } else {
       check(j, path);
-      p.values_.push_back(j);
+      p.values_.assign(1, j);
     }
     return p;
   }
