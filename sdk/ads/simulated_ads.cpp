@@ -19,9 +19,12 @@ void CheckFill(const json& v, const std::string& path) { settings::Bool(v, path)
 
 const char* UnitName(AdUnit u) {
   switch (u) {
-    case AdUnit::RewardedVideo: return "rewarded";
-    case AdUnit::Interstitial: return "interstitial";
-    case AdUnit::Banner: return "banner";
+    case AdUnit::RewardedVideo:
+      return "rewarded";
+    case AdUnit::Interstitial:
+      return "interstitial";
+    case AdUnit::Banner:
+      return "banner";
   }
   return "";
 }
@@ -50,17 +53,20 @@ AdSettings AdSettings::FromJson(const json& j, const std::string& path) {
     }
   }
   if (j.contains("order"))
-    s.order = settings::OneOf(j["order"], path + ".order",
-                              {"reward_then_close", "close_then_reward", "close_no_reward", "manual"});
+    s.order =
+        settings::OneOf(j["order"], path + ".order",
+                        {"reward_then_close", "close_then_reward", "close_no_reward", "manual"});
   if (j.contains("network")) s.network = settings::String(j["network"], path + ".network");
   if (j.contains("placement")) {
     const json& p = j["placement"];
     std::string pp = path + ".placement";
     settings::CheckObject(p, pp, {"name", "reward", "amount"});
     if (p.contains("name")) s.placement.name = settings::String(p["name"], pp + ".name");
-    if (p.contains("reward")) s.placement.rewardName = settings::String(p["reward"], pp + ".reward");
+    if (p.contains("reward"))
+      s.placement.rewardName = settings::String(p["reward"], pp + ".reward");
     if (p.contains("amount")) {
-      if (!p["amount"].is_number_integer()) settings::Fail(pp + ".amount", "an integer", p["amount"]);
+      if (!p["amount"].is_number_integer())
+        settings::Fail(pp + ".amount", "an integer", p["amount"]);
       s.placement.rewardAmount = p["amount"].get<int>();
     }
   }
@@ -240,7 +246,8 @@ void SimulatedAds::Deliver(const Pending& e) {
   {
     std::lock_guard lock(m_);
     const EventInfo& info = kEvents[static_cast<int>(e.event)];
-    json extra = {{"event", info.name}, {"thread", Scheduler::OnWorkerThread() ? "worker" : "main"}};
+    json extra = {{"event", info.name},
+                  {"thread", Scheduler::OnWorkerThread() ? "worker" : "main"}};
     std::string op = info.op;
     switch (e.event) {
       case Event::RewardedAvailability:
@@ -252,33 +259,66 @@ void SimulatedAds::Deliver(const Pending& e) {
         placement.name = e.text;
         extra["placement"] = e.text;
         break;
-      case Event::InterstitialReady: interstitialReady_ = true; break;
+      case Event::InterstitialReady:
+        interstitialReady_ = true;
+        break;
       case Event::InterstitialLoadFailed:
         interstitialReady_ = false;
         [[fallthrough]];
       case Event::RewardedShowFailed:
-      case Event::InterstitialShowFailed: extra["error"] = e.text; break;
-      default: break;
+      case Event::InterstitialShowFailed:
+        extra["error"] = e.text;
+        break;
+      default:
+        break;
     }
     Trace(op, info.format, std::move(extra));
     l = listener_;
   }
   if (l) {
     switch (e.event) {
-      case Event::RewardedOpened: l->OnRewardedVideoOpened(); break;
-      case Event::RewardedClosed: l->OnRewardedVideoClosed(); break;
-      case Event::RewardedAvailability: l->OnRewardedVideoAvailabilityChanged(e.available); break;
-      case Event::RewardedStarted: l->OnRewardedVideoStarted(); break;
-      case Event::RewardedEnded: l->OnRewardedVideoEnded(); break;
-      case Event::RewardedReward: l->OnRewardedVideoRewarded(placement); break;
-      case Event::RewardedShowFailed: l->OnRewardedVideoShowFailed(e.text); break;
-      case Event::InterstitialReady: l->OnInterstitialReady(); break;
-      case Event::InterstitialLoadFailed: l->OnInterstitialLoadFailed(e.text); break;
-      case Event::InterstitialOpened: l->OnInterstitialOpened(); break;
-      case Event::InterstitialShowSucceeded: l->OnInterstitialShowSucceeded(); break;
-      case Event::InterstitialShowFailed: l->OnInterstitialShowFailed(e.text); break;
-      case Event::InterstitialClicked: l->OnInterstitialClicked(); break;
-      case Event::InterstitialClosed: l->OnInterstitialClosed(); break;
+      case Event::RewardedOpened:
+        l->OnRewardedVideoOpened();
+        break;
+      case Event::RewardedClosed:
+        l->OnRewardedVideoClosed();
+        break;
+      case Event::RewardedAvailability:
+        l->OnRewardedVideoAvailabilityChanged(e.available);
+        break;
+      case Event::RewardedStarted:
+        l->OnRewardedVideoStarted();
+        break;
+      case Event::RewardedEnded:
+        l->OnRewardedVideoEnded();
+        break;
+      case Event::RewardedReward:
+        l->OnRewardedVideoRewarded(placement);
+        break;
+      case Event::RewardedShowFailed:
+        l->OnRewardedVideoShowFailed(e.text);
+        break;
+      case Event::InterstitialReady:
+        l->OnInterstitialReady();
+        break;
+      case Event::InterstitialLoadFailed:
+        l->OnInterstitialLoadFailed(e.text);
+        break;
+      case Event::InterstitialOpened:
+        l->OnInterstitialOpened();
+        break;
+      case Event::InterstitialShowSucceeded:
+        l->OnInterstitialShowSucceeded();
+        break;
+      case Event::InterstitialShowFailed:
+        l->OnInterstitialShowFailed(e.text);
+        break;
+      case Event::InterstitialClicked:
+        l->OnInterstitialClicked();
+        break;
+      case Event::InterstitialClosed:
+        l->OnInterstitialClosed();
+        break;
     }
   }
   // The SDK loads the next rewarded video by itself once one has closed.

@@ -54,13 +54,24 @@ class SimulatedAds final : public AdMediation {
 
  private:
   enum class Event {
-    RewardedOpened, RewardedClosed, RewardedAvailability, RewardedStarted, RewardedEnded,
-    RewardedReward, RewardedShowFailed, InterstitialReady, InterstitialLoadFailed,
-    InterstitialOpened, InterstitialShowSucceeded, InterstitialShowFailed, InterstitialClicked,
+    RewardedOpened,
+    RewardedClosed,
+    RewardedAvailability,
+    RewardedStarted,
+    RewardedEnded,
+    RewardedReward,
+    RewardedShowFailed,
+    InterstitialReady,
+    InterstitialLoadFailed,
+    InterstitialOpened,
+    InterstitialShowSucceeded,
+    InterstitialShowFailed,
+    InterstitialClicked,
     InterstitialClosed,
   };
   struct Pending {
-    Pending(Event e, bool a = false, std::string t = {}) : event(e), available(a), text(std::move(t)) {}
+    Pending(Event e, bool a = false, std::string t = {})
+        : event(e), available(a), text(std::move(t)) {}
     Event event;
     bool available;
     std::string text;  // error, or the placement of a reward

@@ -12,10 +12,14 @@ void Emit(nlohmann::json fields) { engine::Trace::Emit("analytics", std::move(fi
 
 const char* StatusName(ProgressionStatus s) {
   switch (s) {
-    case ProgressionStatus::Start: return "Start";
-    case ProgressionStatus::Complete: return "Complete";
-    case ProgressionStatus::Fail: return "Fail";
-    default: return "Undefined";
+    case ProgressionStatus::Start:
+      return "Start";
+    case ProgressionStatus::Complete:
+      return "Complete";
+    case ProgressionStatus::Fail:
+      return "Fail";
+    default:
+      return "Undefined";
   }
 }
 }  // namespace
@@ -33,7 +37,9 @@ void InstallAttribution(Attribution* impl) { g_attribution = impl; }
 
 // Keys are secrets: the trace only says whether one was given.
 void SimulatedAnalytics::Initialize(const std::string& gameKey, const std::string& secretKey) {
-  Emit({{"kind", "init"}, {"service", "analytics"}, {"keyed", !gameKey.empty() && !secretKey.empty()}});
+  Emit({{"kind", "init"},
+        {"service", "analytics"},
+        {"keyed", !gameKey.empty() && !secretKey.empty()}});
 }
 
 void SimulatedAnalytics::DesignEvent(const std::string& name, std::optional<float> value) {

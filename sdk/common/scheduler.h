@@ -31,7 +31,9 @@ struct Timing {
 namespace Scheduler {
 // Runs `fn` once `delay` seconds of unscaled time have passed, on `thread`. Any thread may post.
 void Post(double delay, Thread thread, std::function<void()> fn);
-inline void Post(const Timing& t, std::function<void()> fn) { Post(t.latency, t.thread, std::move(fn)); }
+inline void Post(const Timing& t, std::function<void()> fn) {
+  Post(t.latency, t.thread, std::move(fn));
+}
 // Delivers the answers that are due now (the frame hook calls this; tests may too).
 void DeliverDue();
 // Number of answers not yet delivered.

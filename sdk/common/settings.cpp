@@ -31,7 +31,8 @@ std::string String(const json& j, const std::string& path) {
   return j.get<std::string>();
 }
 
-std::string OneOf(const json& j, const std::string& path, std::initializer_list<const char*> names) {
+std::string OneOf(const json& j, const std::string& path,
+                  std::initializer_list<const char*> names) {
   std::string want;
   for (const char* n : names) {
     if (j.is_string() && j.get<std::string>() == n) return n;

@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "sdk/common/scheduler.h"
 
@@ -25,7 +24,8 @@ struct SettingsError : std::runtime_error {
 namespace settings {
 [[noreturn]] void Fail(const std::string& path, const std::string& want, const json& got);
 // The value must be an object whose keys are all in `allowed`.
-void CheckObject(const json& j, const std::string& path, std::initializer_list<const char*> allowed);
+void CheckObject(const json& j, const std::string& path,
+                 std::initializer_list<const char*> allowed);
 double Number(const json& j, const std::string& path);  // >= 0
 bool Bool(const json& j, const std::string& path);
 std::string String(const json& j, const std::string& path);

@@ -38,8 +38,9 @@ class GameServices {
   // Opens a saved game; conflicts keep the most recently saved version.
   virtual void OpenSavedGame(const std::string& filename,
                              std::function<void(SavedGameStatus, const SavedGame&)> cb) = 0;
-  virtual void ReadSavedGame(const SavedGame& game,
-                             std::function<void(SavedGameStatus, const std::vector<uint8_t>&)> cb) = 0;
+  virtual void ReadSavedGame(
+      const SavedGame& game,
+      std::function<void(SavedGameStatus, const std::vector<uint8_t>&)> cb) = 0;
   virtual void CommitSavedGame(const SavedGame& game, const std::vector<uint8_t>& data,
                                std::function<void(SavedGameStatus, const SavedGame&)> cb) = 0;
 };

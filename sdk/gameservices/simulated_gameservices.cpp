@@ -54,7 +54,8 @@ GameServicesSettings GameServicesSettings::FromJson(const json& j, const std::st
     if (sv.contains("read")) s.read = Plan::Read(sv["read"], sp + ".read", CheckStatus);
     if (sv.contains("commit")) s.commit = Plan::Read(sv["commit"], sp + ".commit", CheckStatus);
     if (sv.contains("games")) {
-      if (!sv["games"].is_object()) settings::Fail(sp + ".games", "an object of texts", sv["games"]);
+      if (!sv["games"].is_object())
+        settings::Fail(sp + ".games", "an object of texts", sv["games"]);
       for (auto it = sv["games"].begin(); it != sv["games"].end(); ++it)
         s.games[it.key()] = settings::String(it.value(), sp + ".games." + it.key());
     }
@@ -175,7 +176,8 @@ void SimulatedGameServices::ReadSavedGame(
       std::string text = SavedText(game.filename);
       bytes.assign(text.begin(), text.end());
     }
-    Emit("read_result", {{"name", game.filename}, {"status", StatusName(st)}, {"bytes", bytes.size()}});
+    Emit("read_result",
+         {{"name", game.filename}, {"status", StatusName(st)}, {"bytes", bytes.size()}});
     if (cb) cb(st, bytes);
   });
 }

@@ -42,11 +42,16 @@ constexpr Signature kPluginMethods[] = {
 
 char KindOf(const Value& v) {
   switch (v.index()) {
-    case 1: return 'z';
-    case 2: return 'i';
-    case 3: return 'l';
-    case 4: return 's';
-    default: return '?';
+    case 1:
+      return 'z';
+    case 2:
+      return 'i';
+    case 3:
+      return 'l';
+    case 4:
+      return 's';
+    default:
+      return '?';
   }
 }
 
@@ -61,10 +66,18 @@ std::string TypeList(const std::vector<Value>& args) {
   for (const Value& v : args) {
     const char* name = "null";
     switch (KindOf(v)) {
-      case 'z': name = "boolean"; break;
-      case 'i': name = "int"; break;
-      case 'l': name = "long"; break;
-      case 's': name = "String"; break;
+      case 'z':
+        name = "boolean";
+        break;
+      case 'i':
+        name = "int";
+        break;
+      case 'l':
+        name = "long";
+        break;
+      case 's':
+        name = "String";
+        break;
     }
     out += (out.empty() ? "" : ", ") + std::string(name);
   }
@@ -124,7 +137,8 @@ NativeSettings NativeSettings::FromJson(const json& j, const std::string& path) 
     const json& list = j["installed"];
     if (!list.is_array()) settings::Fail(path + ".installed", "a list of package ids", list);
     for (size_t i = 0; i < list.size(); ++i)
-      s.installed.push_back(settings::String(list[i], path + ".installed[" + std::to_string(i) + "]"));
+      s.installed.push_back(
+          settings::String(list[i], path + ".installed[" + std::to_string(i) + "]"));
   }
   if (j.contains("alert")) s.alert = Plan::Read(j["alert"], path + ".alert", CheckAnswerValue);
   if (j.contains("webview"))
@@ -173,8 +187,8 @@ void SimulatedPlugin::Answer(double delay, const std::string& method, const std:
     EmitNative(method, {arg}, {{"answer", true}});
     engine::GameObject* target = engine::GameObject::Find(receiver);
     if (!target) {
-      engine::Log::Warning("native answer " + method + "(\"" + arg + "\") lost: no object named \"" +
-                           receiver + "\"");
+      engine::Log::Warning("native answer " + method + "(\"" + arg +
+                           "\") lost: no object named \"" + receiver + "\"");
       return;
     }
     target->SendMessage(method, engine::Arg(arg));
@@ -190,8 +204,9 @@ void SimulatedPlugin::AnswerPlanned(Plan& plan, const std::string& method) {
 Value SimulatedPlugin::CallPlugin(const std::string& method, const std::vector<Value>& args) {
   EmitNative(method, args);
   std::string kinds = KindsOf(args);
-  bool known = std::any_of(std::begin(kPluginMethods), std::end(kPluginMethods),
-                           [&](const Signature& s) { return method == s.method && kinds == s.args; });
+  bool known =
+      std::any_of(std::begin(kPluginMethods), std::end(kPluginMethods),
+                  [&](const Signature& s) { return method == s.method && kinds == s.args; });
   if (!known) {
     engine::Log::Error(std::string("Java method not found: ") + kPluginClass + "." + method + "(" +
                        TypeList(args) + ")");

@@ -32,10 +32,12 @@ void Install(SocialNetwork* impl) { g_installed = impl; }
 
 SocialSettings SocialSettings::FromJson(const json& j, const std::string& path) {
   SocialSettings s;
-  settings::CheckObject(j, path, {"latency", "thread", "initialized", "logged_in", "user", "login",
-                                  "share", "graph"});
+  settings::CheckObject(
+      j, path,
+      {"latency", "thread", "initialized", "logged_in", "user", "login", "share", "graph"});
   settings::ReadTiming(j, path, s.timing);
-  if (j.contains("initialized")) s.initialized = settings::Bool(j["initialized"], path + ".initialized");
+  if (j.contains("initialized"))
+    s.initialized = settings::Bool(j["initialized"], path + ".initialized");
   if (j.contains("logged_in")) s.loggedIn = settings::Bool(j["logged_in"], path + ".logged_in");
   if (j.contains("user")) {
     const json& u = j["user"];
@@ -105,25 +107,26 @@ void SimulatedSocial::LogInWithReadPermissions(const std::vector<std::string>& p
                                                std::function<void(const LoginResult&)> callback) {
   std::lock_guard lock(m_);
   Emit("login", {{"permissions", permissions}});
-  Answer_("login", settings_.login.Take(), [this, permissions, cb = std::move(callback)](const json& a) {
-    LoginResult r;
-    std::string answer = a.get<std::string>();
-    {
-      std::lock_guard lock(m_);
-      if (answer == "success") {
-        loggedIn_ = true;
-        permissions_ = permissions;
-        r.userId = settings_.userId;
-        r.grantedPermissions = permissions;
-      } else if (answer == "cancel") {
-        r.cancelled = true;
-      } else {
-        r.error = "Login failed";
-      }
-    }
-    Emit("login_result", {{"result", answer}});
-    if (cb) cb(r);
-  });
+  Answer_("login", settings_.login.Take(),
+          [this, permissions, cb = std::move(callback)](const json& a) {
+            LoginResult r;
+            std::string answer = a.get<std::string>();
+            {
+              std::lock_guard lock(m_);
+              if (answer == "success") {
+                loggedIn_ = true;
+                permissions_ = permissions;
+                r.userId = settings_.userId;
+                r.grantedPermissions = permissions;
+              } else if (answer == "cancel") {
+                r.cancelled = true;
+              } else {
+                r.error = "Login failed";
+              }
+            }
+            Emit("login_result", {{"result", answer}});
+            if (cb) cb(r);
+          });
 }
 
 void SimulatedSocial::GraphGet(const std::string& path,
@@ -159,7 +162,8 @@ void SimulatedSocial::ShareLink(const std::string& url, const std::string& title
                                 const std::string& description, const std::string& photoUrl,
                                 std::function<void(const ShareResult&)> callback) {
   std::lock_guard lock(m_);
-  Emit("share", {{"url", url}, {"title", title}, {"description", description}, {"photo", photoUrl}});
+  Emit("share",
+       {{"url", url}, {"title", title}, {"description", description}, {"photo", photoUrl}});
   Answer_("share", settings_.share.Take(), [cb = std::move(callback)](const json& a) {
     ShareResult r;
     std::string answer = a.get<std::string>();
@@ -201,8 +205,8 @@ void SimulatedSocial::LogAppEvent(const std::string& name, std::optional<float> 
 bool SimulatedSocial::Fire(const json& event) {
   try {
     settings::CheckObject(event, "sdk.social", {"event", "answer"});
-    std::string op = settings::OneOf(event.value("event", json()), "sdk.social.event",
-                                     {"login", "share"});
+    std::string op =
+        settings::OneOf(event.value("event", json()), "sdk.social.event", {"login", "share"});
     json answer = event.value("answer", json("success"));
     CheckAnswer(answer, "sdk.social.answer");
     std::lock_guard lock(m_);

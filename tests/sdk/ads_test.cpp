@@ -1,6 +1,5 @@
-#include "sdk/ads/simulated_ads.h"
-
 #include "fixture.h"
+#include "sdk/ads/simulated_ads.h"
 
 using namespace sdk_test;
 using namespace sdk::ads;
@@ -135,9 +134,9 @@ TEST_F(AdsTest, InterstitialFillIsPlannedPerLoadAndTheLastValueRepeats) {
   std::vector<std::string> ops;
   for (auto& l : Lines("ad"))
     if (l.fields["format"] == "interstitial") ops.push_back(l.fields["op"]);
-  EXPECT_EQ(ops, (std::vector<std::string>{"show", "request", "failed", "failed", "request",
-                                           "ready", "show", "opened", "shown", "closed",
-                                           "request", "ready"}));
+  EXPECT_EQ(ops,
+            (std::vector<std::string>{"show", "request", "failed", "failed", "request", "ready",
+                                      "show", "opened", "shown", "closed", "request", "ready"}));
 }
 
 TEST_F(AdsTest, ManualOrderWaitsForStepsThatFireTheRest) {
@@ -151,8 +150,8 @@ TEST_F(AdsTest, ManualOrderWaitsForStepsThatFireTheRest) {
   EXPECT_TRUE(sdk::Fire({{"ads", {{"event", "rewarded_closed"}}}}));
   EXPECT_EQ(rec.got.size(), 3u) << "fired events arrive at the next frame";
   Frames(1);
-  EXPECT_EQ(rec.Events(), (std::vector<std::string>{"opened", "unavailable", "started", "rewarded",
-                                                    "closed"}));
+  EXPECT_EQ(rec.Events(),
+            (std::vector<std::string>{"opened", "unavailable", "started", "rewarded", "closed"}));
   EXPECT_EQ(rec.lastPlacement, "Revive");
   EXPECT_FALSE(rec.got.back().onMain);
   auto reward = Lines("ad");

@@ -1,6 +1,5 @@
-#include "sdk/gameservices/simulated_gameservices.h"
-
 #include "fixture.h"
+#include "sdk/gameservices/simulated_gameservices.h"
 
 using namespace sdk_test;
 using namespace sdk::gameservices;
@@ -10,7 +9,8 @@ class GameServicesTest : public SdkTest {};
 }  // namespace
 
 TEST_F(GameServicesTest, AuthenticationAnswersAsPlannedWithItsMessage) {
-  sdk::Configure({{"gameservices", {{"auth", {false, true}}, {"auth_message", "no account"}, {"latency", 1}}}});
+  sdk::Configure({{"gameservices",
+                   {{"auth", {false, true}}, {"auth_message", "no account"}, {"latency", 1}}}});
   Get().Activate(true);
   std::vector<std::pair<bool, std::string>> got;
   auto cb = [&](bool ok, const std::string& msg) { got.emplace_back(ok, msg); };
@@ -76,7 +76,8 @@ TEST_F(GameServicesTest, SavedGameOpenReadCommitRoundTrip) {
 }
 
 TEST_F(GameServicesTest, FailedOpenAndWaitingReadAnsweredByAStep) {
-  sdk::Configure({{"gameservices", {{"saved", {{"open", {"timeout", "success"}}, {"read", "wait"}}}}}});
+  sdk::Configure(
+      {{"gameservices", {{"saved", {{"open", {"timeout", "success"}}, {"read", "wait"}}}}}});
   std::vector<SavedGameStatus> opened;
   SavedGame game;
   auto open = [&](SavedGameStatus st, const SavedGame& g) {

@@ -1,6 +1,5 @@
-#include "sdk/native/simulated_plugin.h"
-
 #include "fixture.h"
+#include "sdk/native/simulated_plugin.h"
 
 using namespace sdk_test;
 using namespace sdk::native;
@@ -43,10 +42,10 @@ class NativeTest : public SdkTest {
 
 TEST_F(NativeTest, CallsAreTracedByMethodWithTheirArguments) {
   auto p = Plugin();
-  p->Call("SetNotification", {1001, int64_t{86400000}, std::string("Ball"), std::string("Come back"),
-                              std::string("ic_onesignal_large_icon_default"),
-                              std::string("ic_stat_onesignal_default"), std::string("com.x.y"),
-                              std::string("channel_id")});
+  p->Call("SetNotification",
+          {1001, int64_t{86400000}, std::string("Ball"), std::string("Come back"),
+           std::string("ic_onesignal_large_icon_default"), std::string("ic_stat_onesignal_default"),
+           std::string("com.x.y"), std::string("channel_id")});
   p->Call("dismissLoading");
   auto lines = Lines("native");
   ASSERT_EQ(lines.size(), 4u);
@@ -120,8 +119,9 @@ TEST_F(NativeTest, AnswerWithoutTheReceiverObjectIsAWarning) {
   engine::DestroyImmediate(&receiver->gameObject());
   sdk::Configure({{"native", {{"alert", "yes"}}}});
   auto p = Plugin();
-  p->Call("showAlertDialog", {std::string("t"), std::string("m"), std::string("y"),
-                              std::string("n"), false});
+  p->Call("showAlertDialog",
+          {std::string("t"), std::string("m"), std::string("y"), std::string("n"), false});
   Frames(1);
-  EXPECT_TRUE(Logged("warning: native answer AlertCallback(\"yes\") lost: no object named \"PluginManager\""));
+  EXPECT_TRUE(Logged(
+      "warning: native answer AlertCallback(\"yes\") lost: no object named \"PluginManager\""));
 }

@@ -1,10 +1,9 @@
 // Analytics, attribution, haptics, device services and the settings as a whole.
-#include "sdk/analytics/analytics.h"
+#include "fixture.h"
 #include "sdk/ads/simulated_ads.h"
+#include "sdk/analytics/analytics.h"
 #include "sdk/device/device.h"
 #include "sdk/haptics/haptics.h"
-
-#include "fixture.h"
 
 using namespace sdk_test;
 
@@ -25,8 +24,10 @@ TEST_F(ServicesTest, AnalyticsAndAttributionEventsCarryTheirValuesButNoKeys) {
   ASSERT_EQ(l.size(), 7u);
   EXPECT_EQ(l[3].fields, json({{"kind", "design"}, {"name", "level_complete_3"}}));
   EXPECT_EQ(l[4].fields["value"], 12.0);
-  EXPECT_EQ(l[5].fields, json({{"kind", "progression"}, {"status", "Complete"}, {"name", "level_3"}}));
-  EXPECT_EQ(l[6].fields, json({{"kind", "attribution"}, {"name", "LC_page"}, {"params", {{"LC_page", "12"}}}}));
+  EXPECT_EQ(l[5].fields,
+            json({{"kind", "progression"}, {"status", "Complete"}, {"name", "level_3"}}));
+  EXPECT_EQ(l[6].fields,
+            json({{"kind", "attribution"}, {"name", "LC_page"}, {"params", {{"LC_page", "12"}}}}));
   std::string all = AllTrace();
   for (const char* key : {"game-key-123", "secret-456", "dev-key-789"})
     EXPECT_EQ(all.find(key), std::string::npos) << key;
@@ -66,7 +67,8 @@ TEST_F(ServicesTest, BadSettingsNameTheKeyAndChangeNothing) {
       {{{"social", {{"login", "maybe"}}}}, "sdk.social.login: expected one of"},
       {{{"native", {{"alert", 5}}}}, "sdk.native.alert: expected a text or null"},
       {{{"adverts", {}}}, "sdk.adverts: unknown setting"},
-      {{{"ads", {{"order", "manual"}}}, {"device", {{"reachability", "wifi"}}}}, "sdk.device.reachability"},
+      {{{"ads", {{"order", "manual"}}}, {"device", {{"reachability", "wifi"}}}},
+       "sdk.device.reachability"},
   };
   for (auto& c : cases) {
     try {

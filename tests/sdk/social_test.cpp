@@ -1,6 +1,5 @@
-#include "sdk/social/simulated_social.h"
-
 #include "fixture.h"
+#include "sdk/social/simulated_social.h"
 
 using namespace sdk_test;
 using namespace sdk::social;
@@ -25,7 +24,8 @@ TEST_F(SocialTest, InitAnswersLaterAndActivationIsTraced) {
 }
 
 TEST_F(SocialTest, LoginAnswersAsPlanned) {
-  sdk::Configure({{"social", {{"login", {"cancel", "error", "success"}}, {"user", {{"id", "42"}}}}}});
+  sdk::Configure(
+      {{"social", {{"login", {"cancel", "error", "success"}}, {"user", {{"id", "42"}}}}}});
   std::vector<LoginResult> got;
   for (int i = 0; i < 3; ++i) {
     Get().LogInWithReadPermissions(kPermissions, [&](const LoginResult& r) { got.push_back(r); });
@@ -38,7 +38,8 @@ TEST_F(SocialTest, LoginAnswersAsPlanned) {
   EXPECT_EQ(got[2].userId, "42");
   EXPECT_EQ(got[2].grantedPermissions, kPermissions);
   EXPECT_EQ(Lines("social").at(0).fields["permissions"], json(kPermissions));
-  EXPECT_EQ(Field("social", "result"), (std::vector<std::string>{"", "cancel", "", "error", "", "success"}));
+  EXPECT_EQ(Field("social", "result"),
+            (std::vector<std::string>{"", "cancel", "", "error", "", "success"}));
   Get().LogOut();
   EXPECT_FALSE(Get().IsLoggedIn());
 }
@@ -88,7 +89,8 @@ TEST_F(SocialTest, ShareLinkAnswersAndModeIsTraced) {
   Get().SetShareDialogMode(ShareDialogMode::Web);
   std::vector<ShareResult> got;
   for (int i = 0; i < 2; ++i)
-    Get().ShareLink("https://example.org/game", "", "", "", [&](const ShareResult& r) { got.push_back(r); });
+    Get().ShareLink("https://example.org/game", "", "", "",
+                    [&](const ShareResult& r) { got.push_back(r); });
   Frames(1);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_FALSE(got[0].error.empty());
