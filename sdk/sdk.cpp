@@ -1,0 +1,72 @@
+#include "sdk/sdk.h"
+
+#include "engine/core/log.h"
+#include "sdk/ads/simulated_ads.h"
+#include "sdk/analytics/analytics.h"
+#include "sdk/device/device.h"
+#include "sdk/gameservices/simulated_gameservices.h"
+#include "sdk/haptics/haptics.h"
+#include "sdk/native/simulated_plugin.h"
+#include "sdk/social/simulated_social.h"
+
+namespace sdk {
+
+namespace {
+const json& Part(const json& j, const char* key) {
+  static const json empty = json::object();
+  return j.contains(key) ? j[key] : empty;
+}
+}  // namespace
+
+void Configure(const json& s) {
+  settings::CheckObject(s, "sdk", {"ads", "social", "gameservices", "haptics", "native", "device"});
+  // Read everything first, so that a bad value leaves every stand-in as it was.
+  auto ads = ads::AdSettings::FromJson(Part(s, "ads"));
+  auto social = social::SocialSettings::FromJson(Part(s, "social"));
+  auto games = gameservices::GameServicesSettings::FromJson(Part(s, "gameservices"));
+  auto haptics = haptics::HapticsSettings::FromJson(Part(s, "haptics"));
+  auto native = native::NativeSettings::FromJson(Part(s, "native"));
+  auto device = device::DeviceSettings::FromJson(Part(s, "device"));
+  ads::Simulated().Configure(ads);
+  social::Simulated().Configure(social);
+  gameservices::Simulated().Configure(games);
+  haptics::Simulated().Configure(haptics);
+  native::Simulated().Configure(native);
+  device::Simulated().Configure(device);
+}
+
+bool Fire(const json& event) {
+  if (!event.is_object() || event.size() != 1) {
+    engine::Log::Error("sdk step: expected one kind with its event, got " + event.dump());
+    return false;
+  }
+  const std::string& kind = event.begin().key();
+  const json& e = event.begin().value();
+  if (kind == "ads") return ads::Simulated().Fire(e);
+  if (kind == "social") return social::Simulated().Fire(e);
+  if (kind == "gameservices") return gameservices::Simulated().Fire(e);
+  if (kind == "native") return native::Simulated().Fire(e);
+  if (kind == "device") return device::Simulated().Fire(e);
+  engine::Log::Error("sdk step: no stand-in \"" + kind + "\" takes events");
+  return false;
+}
+
+void Reset() {
+  Scheduler::Clear();
+  ads::Simulated().Reset();
+  social::Simulated().Reset();
+  gameservices::Simulated().Reset();
+  haptics::Simulated().Reset();
+  native::Simulated().Reset();
+  device::Simulated().Reset();
+  ads::Install(nullptr);
+  social::Install(nullptr);
+  gameservices::Install(nullptr);
+  haptics::Install(nullptr);
+  native::Install(nullptr);
+  device::Install(nullptr);
+  analytics::Install(nullptr);
+  analytics::InstallAttribution(nullptr);
+}
+
+}  // namespace sdk
