@@ -136,7 +136,8 @@ Asset* Resolve(const std::string& name, const std::function<bool(Object*)>& acce
     if (!accepts(k.prototype.get())) continue;
     std::string key = k.name + "/" + name;
     for (auto& l : s.loading)
-      if (l == key) throw FieldError("assets/" + k.name + ".json: asset '" + name + "' refers to itself");
+      if (l == key)
+        throw FieldError("assets/" + k.name + ".json: asset '" + name + "' refers to itself");
     json record;
     if (k.name == "text") {
       record = json::object();  // the text kind reads its file itself
@@ -204,10 +205,14 @@ struct BuiltinKinds {
       Color c{1, 1, 1, 1};
       for (auto it = r.begin(); it != r.end(); ++it) {
         try {
-          if (it.key() == "width") FieldCodec<int>::Load(*it, w, ctx);
-          else if (it.key() == "height") FieldCodec<int>::Load(*it, h, ctx);
-          else if (it.key() == "color") FieldCodec<Color>::Load(*it, c, ctx);
-          else throw FieldError("unknown field '" + it.key() + "'");
+          if (it.key() == "width")
+            FieldCodec<int>::Load(*it, w, ctx);
+          else if (it.key() == "height")
+            FieldCodec<int>::Load(*it, h, ctx);
+          else if (it.key() == "color")
+            FieldCodec<Color>::Load(*it, c, ctx);
+          else
+            throw FieldError("unknown field '" + it.key() + "'");
         } catch (const FieldError& e) {
           if (std::string(e.what()).starts_with("unknown field")) throw;
           throw FieldError("field '" + it.key() + "': " + e.what());
