@@ -31,13 +31,13 @@ class PrefsTest : public ::testing::Test {
   }
   // Runs `body` in a child process; returns its exit code.
   template <class F>
-  int InChild(F body) {
+  int InChild(F body, bool closeStore = true) {
     PlayerPrefs::Close();  // the child opens its own connection
     pid_t pid = fork();
     if (pid == 0) {
       Log::SetSink([](LogLevel, const std::string&) {});
       int rc = body();
-      PlayerPrefs::Close();
+      if (closeStore) PlayerPrefs::Close();
       _exit(rc);
     }
     int status = 0;
@@ -95,14 +95,16 @@ TEST_F(PrefsTest, TypedValuesDefaultsAndDeletesAreTraced) {
 
 TEST_F(PrefsTest, WritesAreSeenByALaterProcessBothWays) {
   // A child writes without calling Save and ends abruptly; the parent reads.
-  int rc = InChild([] {
-    PlayerPrefs::SetInt("CoinsHave", 250);
-    PlayerPrefs::SetFloat("speed", 1.25f);
-    PlayerPrefs::SetString("0000000000", "3210000000");
-    PlayerPrefs::SetInt("gone", 1);
-    PlayerPrefs::DeleteKey("gone");
-    return 0;
-  });
+  int rc = InChild(
+      [] {
+        PlayerPrefs::SetInt("CoinsHave", 250);
+        PlayerPrefs::SetFloat("speed", 1.25f);
+        PlayerPrefs::SetString("0000000000", "3210000000");
+        PlayerPrefs::SetInt("gone", 1);
+        PlayerPrefs::DeleteKey("gone");
+        return 0;
+      },
+      /*closeStore=*/false);
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(PlayerPrefs::GetInt("CoinsHave"), 250);
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("speed"), 1.25f);
