@@ -132,7 +132,7 @@ TEST_F(PrefsTest, CorruptStoreIsMovedAsideWithOneErrorAndANewOneStarts) {
   std::ifstream aside(Store() + ".corrupt", std::ios::binary);
   std::stringstream kept;
   kept << aside.rdbuf();
-  EXPECT_EQ(kept.str(), junk);  // the old bytes are kept for inspection
+  EXPECT_EQ(kept.str(), junk);  // the old bytes are kept, not lost
   EXPECT_TRUE(std::filesystem::exists(dir.path + "/SaveData.sd"));
 
   PlayerPrefs::SetInt("CoinsHave", 9);
