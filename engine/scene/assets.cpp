@@ -136,7 +136,8 @@ Asset* Resolve(const std::string& name, const std::function<bool(Object*)>& acce
     if (!accepts(k.prototype.get())) continue;
     std::string key = k.name + "/" + name;
     for (auto& l : s.loading)
-      if (l == key) throw FieldError("assets/" + k.name + ".json: asset '" + name + "' refers to itself");
+      if (l == key)
+        throw FieldError("assets/" + k.name + ".json: asset '" + name + "' refers to itself");
     json record;
     if (k.name == "text") {
       record = json::object();  // the text kind reads its file itself
@@ -185,6 +186,22 @@ void Clear() {
 // ---- the kinds the engine's own classes make ----
 namespace {
 
+struct TextureRecord {
+  int width = 1;
+  int height = 1;
+  Color color{1, 1, 1, 1};
+  void Reflect(Reflector& r) {
+    r.f("width", width);
+    r.f("height", height);
+    r.f("color", color);
+  }
+};
+
+struct ClipRecord {
+  float length;
+  void Reflect(Reflector& r) { r.f("length", length); }
+};
+
 struct BuiltinKinds {
   BuiltinKinds() {
     // Text resources: resources/<name> with one of the usual extensions.
@@ -199,42 +216,27 @@ struct BuiltinKinds {
     });
     // Textures: { "width", "height", "color" } (a plain-coloured image).
     Assets::RegisterKind<Texture2D>("textures", [](Texture2D& t, const json& r, LoadContext& ctx) {
-      if (!r.is_object()) ThrowTypeError("an object of fields", r);
-      int w = 1, h = 1;
-      Color c{1, 1, 1, 1};
-      for (auto it = r.begin(); it != r.end(); ++it) {
-        try {
-          if (it.key() == "width") FieldCodec<int>::Load(*it, w, ctx);
-          else if (it.key() == "height") FieldCodec<int>::Load(*it, h, ctx);
-          else if (it.key() == "color") FieldCodec<Color>::Load(*it, c, ctx);
-          else throw FieldError("unknown field '" + it.key() + "'");
-        } catch (const FieldError& e) {
-          if (std::string(e.what()).starts_with("unknown field")) throw;
-          throw FieldError("field '" + it.key() + "': " + e.what());
-        }
-      }
-      if (w < 1 || h < 1 || w > 4096 || h > 4096) throw FieldError("size out of range 1..4096");
-      std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+      TextureRecord rec;
+      auto fl = FieldList::Of(rec);
+      LoadFields(fl, r, ctx);
+      if (rec.width < 1 || rec.height < 1 || rec.width > 4096 || rec.height > 4096)
+        throw FieldError("size out of range 1..4096");
+      std::vector<uint8_t> px(static_cast<size_t>(rec.width) * static_cast<size_t>(rec.height) * 4);
       auto byte = [](float f) { return static_cast<uint8_t>(Mathf::Clamp01(f) * 255.0f + 0.5f); };
       for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = byte(c.r);
-        px[i + 1] = byte(c.g);
-        px[i + 2] = byte(c.b);
-        px[i + 3] = byte(c.a);
+        px[i] = byte(rec.color.r);
+        px[i + 1] = byte(rec.color.g);
+        px[i + 2] = byte(rec.color.b);
+        px[i + 3] = byte(rec.color.a);
       }
-      t.Assign(w, h, std::move(px));
+      t.Assign(rec.width, rec.height, std::move(px));
     });
     // Audio clips: { "length": seconds }.
     Assets::RegisterKind<AudioClip>("clips", [](AudioClip& a, const json& r, LoadContext& ctx) {
-      if (!r.is_object()) ThrowTypeError("an object of fields", r);
-      for (auto it = r.begin(); it != r.end(); ++it) {
-        if (it.key() != "length") throw FieldError("unknown field '" + it.key() + "'");
-        try {
-          FieldCodec<float>::Load(*it, a.length, ctx);
-        } catch (const FieldError& e) {
-          throw FieldError("field 'length': " + std::string(e.what()));
-        }
-      }
+      ClipRecord rec{a.length};
+      auto fl = FieldList::Of(rec);
+      LoadFields(fl, r, ctx);
+      a.length = rec.length;
     });
   }
 };

@@ -38,7 +38,7 @@ using Loader = std::function<void(Asset&, const json& record, LoadContext& ctx)>
 void RegisterKind(const std::string& kind, Factory factory, Loader loader);
 
 template <class T>
-  requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 void RegisterKind(const std::string& kind,
                   std::function<void(T&, const json&, LoadContext&)> custom = {}) {
   RegisterKind(
@@ -72,8 +72,7 @@ Asset* Resolve(const std::string& name, const std::function<bool(Object*)>& acce
 template <class T>
 T* Load(const std::string& name) {
   try {
-    return static_cast<T*>(
-        Resolve(name, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }));
+    return static_cast<T*>(Resolve(name, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }));
   } catch (const std::exception& e) {
     Log::Error(e.what());
     return nullptr;

@@ -67,9 +67,9 @@ const json& PrefabFile(const std::string& name) {
   return c.prefabFiles.emplace(name, std::move(j)).first->second;
 }
 
-const std::set<std::string> kObjectKeys = {"id",       "name",       "tag",      "layer",
-                                           "active",   "transform",  "components", "children",
-                                           "prefab",   "overrides"};
+const std::set<std::string> kObjectKeys = {"id",     "name",      "tag",        "layer",
+                                           "active", "transform", "components", "children",
+                                           "prefab", "overrides"};
 
 class Builder {
  public:
@@ -80,15 +80,18 @@ class Builder {
   GameObject* BuildNode(const json& node, Transform* parent, const std::string& file,
                         const std::string& prefix, const std::string& via = "") {
     std::string where = via + file + ": object";
-    if (!node.is_object()) throw SceneLoadError(where + " entry " + Shown(node) + " is not an object");
+    if (!node.is_object())
+      throw SceneLoadError(where + " entry " + Shown(node) + " is not an object");
     std::string id;
     if (node.contains("id")) {
       const json& j = node["id"];
-      if (j.is_number_integer()) id = std::to_string(j.get<long long>());
+      if (j.is_number_integer())
+        id = std::to_string(j.get<long long>());
       else if (j.is_string() && !j.get<std::string>().empty() &&
                j.get<std::string>().find('/') == std::string::npos)
         id = j.get<std::string>();
-      else throw SceneLoadError(where + " id " + Shown(j) + " is not a number or a plain name");
+      else
+        throw SceneLoadError(where + " id " + Shown(j) + " is not a number or a plain name");
     }
     std::string name = "GameObject";
     if (node.contains("name")) {
@@ -97,7 +100,8 @@ class Builder {
     }
     where += " '" + name + "'" + (id.empty() ? "" : " (id " + id + ")");
     for (auto it = node.begin(); it != node.end(); ++it)
-      if (!kObjectKeys.count(it.key())) throw SceneLoadError(where + ": unknown key '" + it.key() + "'");
+      if (!kObjectKeys.count(it.key()))
+        throw SceneLoadError(where + ": unknown key '" + it.key() + "'");
 
     GameObject* g = nullptr;
     std::string innerPrefix;
@@ -220,7 +224,8 @@ class Builder {
       g->SetLayer(l.get<int>());
     }
     if (node.contains("active")) {
-      if (!node["active"].is_boolean()) throw SceneLoadError(where + ": active is not true or false");
+      if (!node["active"].is_boolean())
+        throw SceneLoadError(where + ": active is not true or false");
       g->SetActiveSelfNoCallbacks(node["active"].get<bool>());
     }
     if (node.contains("transform")) Transform_(g, node["transform"], where);
@@ -237,7 +242,8 @@ class Builder {
       for (auto it = c.begin(); it != c.end(); ++it)
         if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
           throw SceneLoadError(cw + ": unknown key '" + it.key() + "'");
-      if (type == "Transform") throw SceneLoadError(cw + ": the transform is given by \"transform\"");
+      if (type == "Transform")
+        throw SceneLoadError(cw + ": the transform is given by \"transform\"");
       auto made = TypeRegistry::Create(type);
       if (!made) throw SceneLoadError(cw + ": unknown component class");
       if (c.contains("enabled")) {
@@ -269,7 +275,8 @@ class Builder {
                                                  : "";
         auto it = ids_.find(innerPrefix + key);
         if (key.empty() || it == ids_.end())
-          throw SceneLoadError(where + ": override names no object " + Shown(id) + " of the prefab");
+          throw SceneLoadError(where + ": override names no object " + Shown(id) +
+                               " of the prefab");
         target = it->second;
         tw += " > '" + target->name() + "'";
       }
@@ -282,7 +289,8 @@ class Builder {
         }
       std::string cw = tw + ", component '" + type + "'";
       if (!comp) throw SceneLoadError(cw + ": override of a component the prefab object lacks");
-      pending_.push_back({comp, json{{o["field"].get<std::string>(), o["value"]}}, scenePrefix, cw});
+      pending_.push_back(
+          {comp, json{{o["field"].get<std::string>(), o["value"]}}, scenePrefix, cw});
     }
   }
 
@@ -318,14 +326,16 @@ class Builder {
                         : id.is_string()       ? id.get<std::string>()
                                                : "";
       auto it = ids_.find(prefix + key);
-      if (key.empty() || it == ids_.end()) throw FieldError("no object with id " + Shown(id) + " in this file");
+      if (key.empty() || it == ids_.end())
+        throw FieldError("no object with id " + Shown(id) + " in this file");
       g = it->second;
     } else {
       if (!v["prefab"].is_string()) throw FieldError(std::string(form) + "; got " + Shown(v));
       try {
         g = SceneFiles::PrefabTemplate(v["prefab"].get<std::string>());
       } catch (const SceneLoadError& e) {
-        throw FieldError(std::string("prefab '") + v["prefab"].get<std::string>() + "': " + e.what());
+        throw FieldError(std::string("prefab '") + v["prefab"].get<std::string>() +
+                         "': " + e.what());
       }
     }
     if (cls.empty() && accepts(g)) return g;
@@ -334,7 +344,8 @@ class Builder {
       if (accepts(c.get())) return c.get();
     }
     throw FieldError("object '" + g->name() + "' has no " +
-                     (cls.empty() ? std::string("component of the wanted type") : "'" + cls + "' of the wanted type"));
+                     (cls.empty() ? std::string("component of the wanted type")
+                                  : "'" + cls + "' of the wanted type"));
   }
 
   int scene_;
@@ -402,7 +413,8 @@ std::vector<GameObject*> BuildScene(const json& file, const std::string& fileNam
   Builder b(scene);
   std::vector<GameObject*> roots;
   try {
-    for (const json& node : file["objects"]) roots.push_back(b.BuildNode(node, nullptr, fileName, ""));
+    for (const json& node : file["objects"])
+      roots.push_back(b.BuildNode(node, nullptr, fileName, ""));
     b.LoadFields();
   } catch (...) {
     b.Rollback();

@@ -130,21 +130,20 @@ class Store {
   }
 
   static int Upsert(sqlite3* db, const std::string& key, const Value& v) {
-    return Exec(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)",
-                [&](sqlite3_stmt* s) {
-                  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()),
-                                    SQLITE_TRANSIENT);
-                  sqlite3_bind_int(s, 2, static_cast<int>(v.index()));
-                  if (auto* i = std::get_if<int>(&v)) {
-                    sqlite3_bind_int(s, 3, *i);
-                  } else if (auto* f = std::get_if<float>(&v)) {
-                    sqlite3_bind_double(s, 3, *f);
-                  } else {
-                    auto& str = std::get<std::string>(v);
-                    sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()),
-                                      SQLITE_TRANSIENT);
-                  }
-                });
+    return Exec(
+        db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)",
+        [&](sqlite3_stmt* s) {
+          sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+          sqlite3_bind_int(s, 2, static_cast<int>(v.index()));
+          if (auto* i = std::get_if<int>(&v)) {
+            sqlite3_bind_int(s, 3, *i);
+          } else if (auto* f = std::get_if<float>(&v)) {
+            sqlite3_bind_double(s, 3, *f);
+          } else {
+            auto& str = std::get<std::string>(v);
+            sqlite3_bind_text(s, 3, str.data(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
+          }
+        });
   }
 
   // Runs a write; a store found corrupt on the way is replaced and refilled from memory.
@@ -167,8 +166,8 @@ class Store {
   }
 
   std::string OpenAndRead() {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return db_ ? sqlite3_errmsg(db_) : "cannot open";
     sqlite3_busy_timeout(db_, 2000);
     char* msg = nullptr;
@@ -195,8 +194,12 @@ class Store {
       auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
       std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
       switch (sqlite3_column_int(s, 1)) {
-        case kInt: cache_[key] = sqlite3_column_int(s, 2); break;
-        case kFloat: cache_[key] = static_cast<float>(sqlite3_column_double(s, 2)); break;
+        case kInt:
+          cache_[key] = sqlite3_column_int(s, 2);
+          break;
+        case kFloat:
+          cache_[key] = static_cast<float>(sqlite3_column_double(s, 2));
+          break;
         default: {
           auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
           cache_[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));

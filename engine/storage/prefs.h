@@ -4,9 +4,8 @@
 // and a new one is started. Main thread or any thread: calls are serialised.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 

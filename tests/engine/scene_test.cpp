@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/application.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/render/texture.h"
@@ -119,7 +120,10 @@ class SceneTest : public ::testing::Test {
             {"type": "SceneProbe", "fields": {"other": {"id": 1}}}]}]}})");
     ASSERT_TRUE(SceneManager::UseDataFolder(dir.path));
   }
-  void TearDown() override { Runtime::Reset(); }
+  void TearDown() override {
+    Runtime::Reset();
+    Application::Configure({});
+  }
 
   TempDir dir;
 };
@@ -223,13 +227,13 @@ TEST_F(SceneTest, PrefabInstancesAndClonesRemapInnerReferences) {
   auto* rootProbe = t1->GetComponent<SceneProbe>();
   GameObject* barrel = &t1->transform().Find("Barrel")->gameObject();
   auto* barrelProbe = barrel->GetComponent<SceneProbe>();
-  EXPECT_EQ(rootProbe->count, 7);                       // instance override
-  EXPECT_EQ(rootProbe->target.get(), barrel);            // the instance's own child
-  EXPECT_EQ(barrelProbe->other.get(), rootProbe);        // and its own root
+  EXPECT_EQ(rootProbe->count, 7);                  // instance override
+  EXPECT_EQ(rootProbe->target.get(), barrel);      // the instance's own child
+  EXPECT_EQ(barrelProbe->other.get(), rootProbe);  // and its own root
   GameObject* spawner = GameObject::Find("Spawner");
-  EXPECT_EQ(barrelProbe->target.get(), spawner);         // an override naming a scene object
+  EXPECT_EQ(barrelProbe->target.get(), spawner);  // an override naming a scene object
   auto* sp = spawner->GetComponent<SceneProbe>();
-  EXPECT_EQ(sp->target.get(), barrel);                   // "10/2": object 2 inside instance 10
+  EXPECT_EQ(sp->target.get(), barrel);  // "10/2": object 2 inside instance 10
 
   // Instantiating the template: references inside the clone point at the clone.
   GameObject* tmpl = sp->prefab.get();
@@ -257,8 +261,9 @@ TEST_F(SceneTest, LoadAtEndOfFrameDestroysOldSceneFirstAndKeepsSurvivors) {
     {"name": "New", "components": [{"type": "SceneProbe"}]}]})");
   Capture cap;
   std::vector<std::string> events;
-  int on = SceneManager::sceneLoaded.Subscribe(
-      [&](const Scene& s) { events.push_back("loaded " + s.name + " " + std::to_string(s.buildIndex)); });
+  int on = SceneManager::sceneLoaded.Subscribe([&](const Scene& s) {
+    events.push_back("loaded " + s.name + " " + std::to_string(s.buildIndex));
+  });
   int off = SceneManager::sceneUnloaded.Subscribe(
       [&](const Scene& s) { events.push_back("unloaded " + s.name); });
 
@@ -284,7 +289,8 @@ TEST_F(SceneTest, LoadAtEndOfFrameDestroysOldSceneFirstAndKeepsSurvivors) {
   std::vector<std::string> trace;
   for (auto& [ev, f] : cap.events)
     if (ev.starts_with("scene_")) trace.push_back(ev + " " + f["name"].get<std::string>());
-  EXPECT_EQ(trace, (std::vector<std::string>{"scene_loaded A", "scene_unloaded A", "scene_loaded B"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"scene_loaded A", "scene_unloaded A", "scene_loaded B"}));
 
   // Unsubscribed handlers hear nothing; loading by build index reloads A beside the survivor.
   SceneManager::sceneLoaded.Unsubscribe(on);
@@ -321,9 +327,11 @@ TEST_F(SceneTest, RoutineAwaitsAsyncLoadWithHeldActivation) {
 }
 
 TEST_F(SceneTest, BadScenesAreOneErrorNamingTheFaultAndLeaveTheOldSceneAsItWas) {
-  dir.Write("scenes/A.json", R"({"objects": [{"name": "Old", "components": [{"type": "SceneProbe"}]}]})");
-  dir.Write("prefabs/BadPrefab.json",
-            R"({"root": {"name": "BP", "components": [{"type": "SceneProbe", "fields": {"nope": 1}}]}})");
+  dir.Write("scenes/A.json",
+            R"({"objects": [{"name": "Old", "components": [{"type": "SceneProbe"}]}]})");
+  dir.Write(
+      "prefabs/BadPrefab.json",
+      R"({"root": {"name": "BP", "components": [{"type": "SceneProbe", "fields": {"nope": 1}}]}})");
   ASSERT_TRUE(SceneManager::LoadSceneNow("A"));
   Ref<GameObject> old(GameObject::Find("Old"));
   size_t objects = Runtime::Get().LiveObjects().size();
@@ -340,7 +348,8 @@ TEST_F(SceneTest, BadScenesAreOneErrorNamingTheFaultAndLeaveTheOldSceneAsItWas) 
   } cases[] = {
       {R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
        {"scenes/Bad.json", "object 'X'", "component 'Nope'", "unknown component class"}},
-      {scene(R"({"cuont": 1})"), {"object 'X' (id 3)", "component 'SceneProbe'", "unknown field 'cuont'"}},
+      {scene(R"({"cuont": 1})"),
+       {"object 'X' (id 3)", "component 'SceneProbe'", "unknown field 'cuont'"}},
       {scene(R"({"count": "three"})"), {"object 'X'", "field 'count'", "expected an integer"}},
       {scene(R"({"flag": 1})"), {"field 'flag'", "true or false"}},
       {scene(R"({"offset": [1, 2]})"), {"field 'offset'", "[x, y, z]"}},
@@ -351,14 +360,20 @@ TEST_F(SceneTest, BadScenesAreOneErrorNamingTheFaultAndLeaveTheOldSceneAsItWas) 
       {scene(R"({"other": {"id": 2}})"), {"field 'other'", "'Bare' has no component"}},
       {scene(R"({"target": "First"})"), {"field 'target'", "a reference is"}},
       {scene(R"({"clip": {"asset": "Nope"}})"), {"field 'clip'", "no asset named 'Nope'"}},
-      {scene(R"({"clip": {"asset": "Broken"}})"), {"field 'clip'", "assets/clips.json", "'Broken'", "field 'length'"}},
-      {scene(R"({"prefab": {"prefab": "Missing"}})"), {"field 'prefab'", "prefabs/Missing.json", "not found"}},
+      {scene(R"({"clip": {"asset": "Broken"}})"),
+       {"field 'clip'", "assets/clips.json", "'Broken'", "field 'length'"}},
+      {scene(R"({"prefab": {"prefab": "Missing"}})"),
+       {"field 'prefab'", "prefabs/Missing.json", "not found"}},
       {scene("{}", R"(, {"name": "P", "prefab": "BadPrefab"})"),
-       {"scenes/Bad.json: object 'P', prefab 'BadPrefab' > prefabs/BadPrefab.json: object 'BP'", "component 'SceneProbe'", "unknown field 'nope'"}},
+       {"scenes/Bad.json: object 'P', prefab 'BadPrefab' > prefabs/BadPrefab.json: object 'BP'",
+        "component 'SceneProbe'", "unknown field 'nope'"}},
       {scene("{}", R"(, {"name": "Y", "tga": "Player"})"), {"object 'Y'", "unknown key 'tga'"}},
-      {scene("{}", R"(, {"name": "Y", "transform": {"position": [1, 2]}})"), {"object 'Y'", "transform 'position'"}},
+      {scene("{}", R"(, {"name": "Y", "transform": {"position": [1, 2]}})"),
+       {"object 'Y'", "transform 'position'"}},
       {scene("{}", R"(, {"id": 1, "name": "Twin"})"), {"object 'Twin'", "id 1 is used twice"}},
-      {scene("{}", R"(, {"name": "Inst", "prefab": "Turret", "overrides": [{"component": "AudioSource", "field": "volume", "value": 1}]})"),
+      {scene(
+           "{}",
+           R"(, {"name": "Inst", "prefab": "Turret", "overrides": [{"component": "AudioSource", "field": "volume", "value": 1}]})"),
        {"object 'Inst'", "component 'AudioSource'", "lacks"}},
       {R"({"objects": [{"name": "X"})", {"scenes/Bad.json", "malformed JSON"}},
       {R"([1, 2])", {"scenes/Bad.json", "a scene file is"}},
@@ -407,4 +422,25 @@ TEST_F(SceneTest, AssetsAndTextResourcesAreFoundByNameOnly) {
   EXPECT_NE(cap.Errors()[0].find("assets/clips.json: asset 'Broken'"), std::string::npos);
 }
 
+}  // namespace
+
+namespace {
+TEST(SceneData, ShippedExampleLoads) {
+  Runtime::Reset();
+  ASSERT_TRUE(SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
+  Capture cap;
+  ASSERT_TRUE(SceneManager::LoadSceneNow("Example"));
+  EXPECT_TRUE(cap.Errors().empty());
+  GameObject* music = GameObject::Find("Music");
+  ASSERT_NE(music, nullptr);
+  Transform* t = music->transform().Find("Speaker");
+  ASSERT_NE(t, nullptr);
+  GameObject* speaker = &t->gameObject();
+  EXPECT_NEAR(t->position().z, 2, 1e-5);
+  EXPECT_FALSE(speaker->activeSelf());
+  EXPECT_FLOAT_EQ(speaker->GetComponent<AudioSource>()->volume(), 0.5f);
+  EXPECT_NE(Resources::Load<AudioClip>("BUTTON"), nullptr);
+  Runtime::Reset();
+  Application::Configure({});
+}
 }  // namespace

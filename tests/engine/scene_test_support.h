@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
@@ -36,7 +35,8 @@ struct Capture {
   std::vector<std::pair<engine::LogLevel, std::string>> logs;
   std::vector<std::pair<std::string, nlohmann::json>> events;
   Capture() {
-    engine::Log::SetSink([this](engine::LogLevel l, const std::string& t) { logs.emplace_back(l, t); });
+    engine::Log::SetSink(
+        [this](engine::LogLevel l, const std::string& t) { logs.emplace_back(l, t); });
     engine::Trace::SetSink(
         [this](const std::string& ev, const nlohmann::json& f) { events.emplace_back(ev, f); });
   }
