@@ -283,6 +283,7 @@ Outcome RunDownload(const State& s) {
   if (o.result == Result::Success && !written) {
     o = Failure(Result::DataProcessingError, "Cannot write " + s.path, o.code);
   }
+  if (s.abort) o = Failure(Result::ConnectionError, kAborted);
   if (o.result == Result::Success) {
     fs::rename(tmp, s.path, ec);
     if (ec)
