@@ -1,5 +1,8 @@
 #include "sdk/sdk.h"
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "sdk/ads/simulated_ads.h"
 #include "sdk/analytics/analytics.h"
@@ -11,28 +14,22 @@
 
 namespace sdk {
 
-namespace {
-const json& Part(const json& j, const char* key) {
-  static const json empty = json::object();
-  return j.contains(key) ? j[key] : empty;
-}
-}  // namespace
-
 void Configure(const json& s) {
   settings::CheckObject(s, "sdk", {"ads", "social", "gameservices", "haptics", "native", "device"});
   // Read everything first, so that a bad value leaves every stand-in as it was.
-  auto ads = ads::AdSettings::FromJson(Part(s, "ads"));
-  auto social = social::SocialSettings::FromJson(Part(s, "social"));
-  auto games = gameservices::GameServicesSettings::FromJson(Part(s, "gameservices"));
-  auto haptics = haptics::HapticsSettings::FromJson(Part(s, "haptics"));
-  auto native = native::NativeSettings::FromJson(Part(s, "native"));
-  auto device = device::DeviceSettings::FromJson(Part(s, "device"));
-  ads::Simulated().Configure(ads);
-  social::Simulated().Configure(social);
-  gameservices::Simulated().Configure(games);
-  haptics::Simulated().Configure(haptics);
-  native::Simulated().Configure(native);
-  device::Simulated().Configure(device);
+  std::vector<std::function<void()>> apply;
+  auto read = [&](const char* key, auto fromJson, auto& target) {
+    if (!s.contains(key)) return;
+    auto parsed = fromJson(s[key], std::string("sdk.") + key);
+    apply.push_back([&target, parsed] { target.Configure(parsed); });
+  };
+  read("ads", ads::AdSettings::FromJson, ads::Simulated());
+  read("social", social::SocialSettings::FromJson, social::Simulated());
+  read("gameservices", gameservices::GameServicesSettings::FromJson, gameservices::Simulated());
+  read("haptics", haptics::HapticsSettings::FromJson, haptics::Simulated());
+  read("native", native::NativeSettings::FromJson, native::Simulated());
+  read("device", device::DeviceSettings::FromJson, device::Simulated());
+  for (auto& a : apply) a();
 }
 
 bool Fire(const json& event) {

@@ -9,7 +9,7 @@
 namespace sdk {
 
 // Applies the scenario's `sdk` object, e.g. {"ads": {"fill": false}}: each kind named gets its
-// settings read over the defaults. Throws SettingsError (naming the key) for a value that cannot
+// settings read over the defaults; kinds not named keep theirs. Throws SettingsError (naming the key) for a value that cannot
 // be read; nothing is applied then.
 void Configure(const nlohmann::json& settings);
 

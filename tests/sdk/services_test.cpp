@@ -78,7 +78,8 @@ TEST_F(ServicesTest, BadSettingsNameTheKeyAndChangeNothing) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
-  // The last case's good ads part was not applied either.
+  // The last case's good ads part was not applied either, and naming another kind keeps it.
+  sdk::Configure({{"haptics", {{"supported", true}}}});
   sdk::ads::Get().SetListener(nullptr);
   sdk::ads::Get().Init("k", {sdk::ads::AdUnit::RewardedVideo});
   Seconds(0.5);
