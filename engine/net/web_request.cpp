@@ -327,6 +327,11 @@ class Pool {
     cv_.notify_one();
   }
 
+  Activity Counts() {
+    std::lock_guard lock(m_);
+    return {live_.size(), queue_.size(), threads_.size()};
+  }
+
   std::vector<std::shared_ptr<State>> Live() {
     std::lock_guard lock(m_);
     std::vector<std::shared_ptr<State>> out;
@@ -452,6 +457,8 @@ std::string PackagedDataPath() {
   std::lock_guard lock(g_dataPathMutex);
   return g_dataPath;
 }
+
+Activity CurrentActivity() { return Pool::Get().Counts(); }
 
 void AbortAll() {
   for (auto& s : Pool::Get().Live()) WebRequest(s).Dispose();

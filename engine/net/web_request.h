@@ -86,4 +86,14 @@ std::string PackagedDataPath();
 // Aborts every unfinished request (also done by Runtime::Reset).
 void AbortAll();
 
+// Requests started and not yet ended (their completion and trace report included), how many of
+// them wait for a free worker, and the number of workers. The runner waits between frames until
+// the network has settled, so that completions land in the same frame on every run.
+struct Activity {
+  size_t unfinished = 0;
+  size_t waiting = 0;
+  size_t workers = 0;
+};
+Activity CurrentActivity();
+
 }  // namespace engine::net
