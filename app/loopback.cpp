@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <map>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -19,10 +20,13 @@ struct LoopbackServer::Impl {
 
   mutable std::mutex m;
   std::condition_variable cv;
-  double releasedUpTo = -1;  // answers due at or before this time may go out...
-  uint64_t releases = 0;     // ...when a release came after their arrival
+  struct Waiting {
+    double due;
+    bool released = false;
+  };
+  std::map<uint64_t, Waiting> waiting;  // held answers by arrival number
+  uint64_t arrivals = 0;
   bool stopping = false;
-  size_t held = 0;
 
   const HttpAnswer* Find(const httplib::Request& req) const {
     std::string query;
@@ -37,15 +41,12 @@ struct LoopbackServer::Impl {
 
   void Handle(const httplib::Request& req, httplib::Response& res) {
     const HttpAnswer* a = Find(req);
-    double due = clock() + (a ? a->delay : 0);
     {
       std::unique_lock lock(m);
-      ++held;
-      const uint64_t arrival = releases;
-      cv.wait(lock, [&] {
-        return stopping || (releases > arrival && releasedUpTo >= due - 1e-9);
-      });
-      --held;
+      uint64_t id = ++arrivals;
+      waiting[id] = {clock() + (a ? a->delay : 0)};
+      cv.wait(lock, [&] { return stopping || waiting[id].released; });
+      waiting.erase(id);
       cv.notify_all();
     }
     if (a) {
@@ -85,15 +86,29 @@ bool LoopbackServer::Start(std::string* error) {
 const std::string& LoopbackServer::baseUrl() const { return impl_->base; }
 
 void LoopbackServer::ReleaseDue(double now) {
-  std::lock_guard lock(impl_->m);
-  impl_->releasedUpTo = now;
-  ++impl_->releases;
-  impl_->cv.notify_all();
+  auto& I = *impl_;
+  std::unique_lock lock(I.m);
+  bool any = false;
+  for (auto& [id, w] : I.waiting) {
+    if (w.due <= now + 1e-9) {
+      w.released = true;
+      any = true;
+    }
+  }
+  if (!any) return;
+  I.cv.notify_all();
+  // Back only when every released handler is on its way: from then on its request counts as
+  // running, not held, until the client has it.
+  I.cv.wait(lock, [&] {
+    for (auto& [id, w] : I.waiting)
+      if (w.released) return false;
+    return true;
+  });
 }
 
 size_t LoopbackServer::Held() const {
   std::lock_guard lock(impl_->m);
-  return impl_->held;
+  return impl_->waiting.size();
 }
 
 void LoopbackServer::Stop() {

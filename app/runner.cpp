@@ -94,6 +94,7 @@ class Session {
   void Apply(const Step& s);
   void ApplySets(const std::vector<GameObject*>& roots);
   void Settle();
+  void DeliverNetwork(double t);
   void CheckPending();
   json StateFields() const;
   void Cleanup();
@@ -122,6 +123,7 @@ void Session::Prepare() {
   sdk::Reset();
   engine::Random::InitState(sc_.seed);
   engine::Trace::SetVerbose(opt_.verbose);
+  engine::net::HoldCompletions(true);
 
   // Folders first: everything below reads them.
   std::string data = opt_.data ? *opt_.data : sc_.data ? *sc_.data : engine::Application::dataPath();
@@ -267,13 +269,14 @@ void Session::CheckPending() {
   }
 }
 
-// Waits until every unfinished request is held by the loopback server (or waits for a worker
-// behind held ones), so that answers and failures land between the same frames on every run.
+// Waits until the network has settled: every unfinished request is held, by the loopback server
+// (an answer not yet due) or by the net facility (a completion not yet released), or waits for
+// a worker behind held ones.
 void Session::Settle() {
   auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
   for (;;) {
     auto a = engine::net::CurrentActivity();
-    size_t held = server_ ? server_->Held() : 0;
+    size_t held = a.held + (server_ ? server_->Held() : 0);
     size_t running = a.unfinished - std::min(a.waiting, a.unfinished);
     bool quiet = running <= held && (a.waiting == 0 || running >= a.workers);
     if (quiet) return;
@@ -284,6 +287,18 @@ void Session::Settle() {
       return;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+// At a frame's start: answers due by `t` go out, and every request that has ended since the last
+// frame completes now, in request order.
+void Session::DeliverNetwork(double t) {
+  for (;;) {
+    if (server_) server_->ReleaseDue(t);
+    Settle();
+    auto ids = engine::net::HeldCompletions();
+    if (ids.empty()) return;
+    for (uint64_t id : ids) engine::net::ReleaseCompletion(id);
   }
 }
 
@@ -364,8 +379,7 @@ void Session::PlayFrames() {
   for (long long i = 1; i <= frames && !ended_; ++i) {
     const double t = rt.time().unscaledTime + static_cast<double>(dt);
     trace_.SetClock(t, rt.time().frameCount + 1);
-    if (server_) server_->ReleaseDue(t);
-    Settle();
+    DeliverNetwork(t);
     while (next < sc_.steps.size() && sc_.steps[next].at <= t + 1e-6 && !ended_) Apply(sc_.steps[next++]);
     if (ended_) break;
     rt.Tick(dt);
@@ -443,6 +457,7 @@ void Session::Cleanup() {
   if (cleaned_) return;
   cleaned_ = true;
   trace_.Uninstall();
+  engine::net::HoldCompletions(false);
   engine::net::AbortAll();
   if (server_) server_->Stop();
   sdk::Reset();

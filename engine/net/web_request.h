@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/routine.h"
 #include "engine/render/texture.h"
@@ -93,7 +94,18 @@ struct Activity {
   size_t unfinished = 0;
   size_t waiting = 0;
   size_t workers = 0;
+  size_t held = 0;  // finished and held (HoldCompletions)
 };
 Activity CurrentActivity();
+
+// Held completions (the runner): while on, a request whose transfer has ended keeps its result
+// back (isDone() stays false, no trace report, no callback) until ReleaseCompletion(id) lets
+// it go; so each run sees every completion between the same frames, in request order.
+void HoldCompletions(bool hold);
+// The ids of held requests, in request order.
+std::vector<uint64_t> HeldCompletions();
+// Publishes a held request's result and runs its report and callback on its worker; returns
+// when they are done.
+void ReleaseCompletion(uint64_t id);
 
 }  // namespace engine::net
