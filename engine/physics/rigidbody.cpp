@@ -50,7 +50,7 @@ void Rigidbody::SetVelocity(Vector3 v) {
   velocity_ = v;
   if (!phys_.body && !phys_.dirty) return;
   if (btRigidBody* b = World::Get().LiveBody(this); b && !isKinematic_) {
-    b->setLinearVelocity(ToBt(v));
+    b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
     b->activate(true);
   }
 }
@@ -65,7 +65,7 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
   angularVelocity_ = w;
   if (!phys_.body && !phys_.dirty) return;
   if (btRigidBody* b = World::Get().LiveBody(this); b && !isKinematic_) {
-    b->setAngularVelocity(ToBt(w));
+    b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
     b->activate(true);
   }
 }

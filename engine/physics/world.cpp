@@ -407,6 +407,7 @@ void World::ApplyStructure() {
           ApplyBodySettings(o);
           btRigidBody* b = o->body();
           b->setCenterOfMassTransform(PoseOf(*o->tf));
+          b->setInterpolationWorldTransform(PoseOf(*o->tf));
           b->setLinearVelocity(btVector3(0, 0, 0));
           b->setAngularVelocity(btVector3(0, 0, 0));
           AddToWorld(o);
@@ -775,7 +776,9 @@ void World::Teleport(Rigidbody* rb, const Vector3* p, const Quaternion* q) {
   btRigidBody* b = LiveBody(rb);
   if (!b) return;
   PhysObject* o = rb->phys().body;
-  b->setCenterOfMassTransform(PoseOf(*o->tf));  // no velocity from this move
+  btTransform pose = PoseOf(*o->tf);
+  b->setCenterOfMassTransform(pose);
+  b->setInterpolationWorldTransform(pose);  // no velocity from this move, kinematic or not
   b->activate(true);
   dyn_->updateSingleAabb(b);
   o->stamp = ChainStamp(o->tf);
