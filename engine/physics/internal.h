@@ -130,6 +130,7 @@ class World final : public EngineSystem {
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<std::unique_ptr<PhysObject>> objects_;
+  std::vector<PhysObject*> bodies_;  // the rigid bodies among objects_, in creation order
   std::vector<Collider*> dirtyColliders_;
   std::vector<Rigidbody*> dirtyBodies_;
   bool dirty_ = false;

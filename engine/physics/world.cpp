@@ -246,6 +246,7 @@ void World::Destroy() {
     if (o->isBody && o->rb) o->rb->phys() = {};
   }
   objects_.clear();
+  bodies_.clear();
   for (Collider* c : dirtyColliders_) c->phys().dirty = false;
   for (Rigidbody* rb : dirtyBodies_) rb->phys().dirty = false;
   dirtyColliders_.clear();
@@ -352,6 +353,7 @@ void World::RemoveObject(PhysObject* o) {
     w->phys().part = -1;
   }
   if (o->isBody && o->rb) o->rb->phys().body = nullptr;
+  if (o->isBody) bodies_.erase(std::find(bodies_.begin(), bodies_.end(), o));
   size_t i = o->index;
   if (i + 1 != objects_.size()) {
     std::swap(objects_[i], objects_.back());
@@ -443,6 +445,7 @@ void World::ApplyStructure() {
 void World::CreateBody(Rigidbody* rb) {
   PhysObject* o = NewObject();
   o->isBody = true;
+  bodies_.push_back(o);
   o->rb = rb;
   o->tf = &rb->transform();
   o->motion = rb->isKinematic() ? Motion::Kinematic : Motion::Dynamic;
@@ -738,9 +741,11 @@ void World::SyncObject(PhysObject* o) {
   if (!o->isBody) {
     if (o->parts.empty()) return;
     o->obj->setWorldTransform(PoseOf(ShapeInWorld(*o->parts[0])));
-    if (o->inWorld) {
+    if (o->rb) {
+      aabbsStale_ = true;  // awake: the step refreshes its bounds
+    } else if (o->inWorld) {
       dyn_->updateSingleAabb(o->obj.get());
-      if (!o->rb && anySleeping_) WakeAround(o->obj.get());
+      if (anySleeping_) WakeAround(o->obj.get());
     }
     return;
   }
@@ -752,7 +757,7 @@ void World::SyncObject(PhysObject* o) {
     b->setCenterOfMassTransform(PoseOf(*o->tf));
     b->activate(true);
   }
-  if (o->inWorld) dyn_->updateSingleAabb(b);
+  aabbsStale_ = true;  // the step refreshes the bounds of bodies; queries do it themselves
 }
 
 void World::WakeAround(btCollisionObject* obj) {
@@ -809,9 +814,8 @@ void World::PreStep(float dt) {
     dyn_->setGravity(ToBt(gravity_));
   }
   anySleeping_ = false;
-  for (auto& up : objects_) {
-    PhysObject* o = up.get();
-    if (!o->isBody || !o->inWorld) continue;
+  for (PhysObject* o : bodies_) {
+    if (!o->inWorld) continue;
     btRigidBody* b = o->body();
     if (gravityChanged && o->rb->useGravity()) b->setGravity(ToBt(gravity_));
     if (o->motion == Motion::Dynamic) {
@@ -836,9 +840,8 @@ void World::PreStep(float dt) {
 }
 
 void World::WriteBack() {
-  for (auto& up : objects_) {
-    PhysObject* o = up.get();
-    if (!o->isBody || o->motion != Motion::Dynamic || !o->inWorld) continue;
+  for (PhysObject* o : bodies_) {
+    if (o->motion != Motion::Dynamic || !o->inWorld) continue;
     btRigidBody* b = o->body();
     btVector3 w = b->getAngularVelocity();
     float cap = std::max(o->rb->maxAngularVelocity(), 0.0f);
