@@ -25,6 +25,13 @@ uint64_t ChainStamp(const Transform* t, const Transform* stop = nullptr) {
   return s;
 }
 
+// What tells a world object that its transform moved: for a dynamic body only its own transform
+// (the body is carried by contacts, not by the hierarchy above it; the write-back keeps its
+// local pose in step with a moving parent), for everything else the whole chain.
+uint64_t StampOf(const PhysObject* o) {
+  return o->isBody && o->motion == Motion::Dynamic ? o->tf->version() : ChainStamp(o->tf);
+}
+
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
 btTransform PoseOf(const WorldShape& w) { return btTransform(ToBt(w.rotation), ToBt(w.position)); }
 
@@ -412,6 +419,7 @@ void World::ApplyStructure() {
           b->setInterpolationWorldTransform(PoseOf(*o->tf));
           b->setLinearVelocity(btVector3(0, 0, 0));
           b->setAngularVelocity(btVector3(0, 0, 0));
+          o->stamp = StampOf(o);
           AddToWorld(o);
           for (auto& other : objects_) {
             if (other->isBody || other->rb != rb) continue;
@@ -461,7 +469,7 @@ void World::CreateBody(Rigidbody* rb) {
     b->setLinearVelocity(ToBt(rb->velocity_));
     b->setAngularVelocity(ToBt(rb->angularVelocity_));
   }
-  o->stamp = ChainStamp(o->tf);
+  o->stamp = StampOf(o);
   o->scale = o->tf->lossyScale();
   o->parentAtSync = o->tf->parent();
   rb->phys().body = o;
@@ -730,7 +738,7 @@ void World::SyncObject(PhysObject* o) {
       break;
     }
   }
-  uint64_t stamp = ChainStamp(o->tf);
+  uint64_t stamp = StampOf(o);
   if (stamp == o->stamp) return;
   o->stamp = stamp;
   if (!o->isBody && o->tf->parent() != o->parentAtSync) {
@@ -786,7 +794,7 @@ void World::Teleport(Rigidbody* rb, const Vector3* p, const Quaternion* q) {
   b->setInterpolationWorldTransform(pose);  // no velocity from this move, kinematic or not
   b->activate(true);
   dyn_->updateSingleAabb(b);
-  o->stamp = ChainStamp(o->tf);
+  o->stamp = StampOf(o);
 }
 
 // ---------------------------------------------------------------- the step
@@ -850,7 +858,7 @@ void World::WriteBack() {
     const btTransform& t = b->getWorldTransform();
     o->tf->SetPosition(FromBt(t.getOrigin()));
     o->tf->SetRotation(FromBt(t.getRotation()));
-    o->stamp = ChainStamp(o->tf);
+    o->stamp = StampOf(o);
   }
 }
 

@@ -333,8 +333,10 @@ TEST_F(PhysicsTest, MovingKinematicPlatformCarriesTheRestingBall) {
   struct Case {
     Vector3 velocity;
     RigidbodyConstraints constraints;
-  } cases[] = {{{0, 1, 0}, RigidbodyConstraints::None},
-               {{1, 0, 0}, RigidbodyConstraints::FreezeRotation}};  // a rolling ball rolls back
+    bool parented;  // the ball is also a child of the platform (carried once, not twice)
+  } cases[] = {{{0, 1, 0}, RigidbodyConstraints::None, false},
+               {{1, 0, 0}, RigidbodyConstraints::FreezeRotation, false},  // a free ball rolls
+               {{1, 0, 0}, RigidbodyConstraints::FreezeRotation, true}};
   for (const Case& c : cases) {
     Runtime::Reset();
     GameObject* platform = Box("Platform", {0, 0, 0}, {4, 0.5f, 4});
@@ -342,6 +344,7 @@ TEST_F(PhysicsTest, MovingKinematicPlatformCarriesTheRestingBall) {
     Rigidbody* ball = Ball("Ball", {0, 0.75f, 0});
     ball->SetConstraints(c.constraints);
     Steps(50);  // settle
+    if (c.parented) ball->transform().SetParent(&platform->transform());
     Vector3 offset = ball->transform().position() - platform->transform().position();
     for (int i = 0; i < 100; ++i) {
       platform->transform().SetPosition(platform->transform().position() + c.velocity * kStep);
