@@ -31,7 +31,8 @@ std::vector<Piece> Level() {
   for (int i = 0; i < 50; ++i)
     out.push_back({{(i % 10) * 6.0f - 27, 3, (i / 10) * 8.0f - 16}, {1, 1, 1}, true});
   for (int i = 0; i < 50; ++i)
-    out.push_back({{(i % 10) * 6.0f - 27 + 3, 1, (i / 10) * 8.0f - 16 + 2}, {2, 2, 2}, false, true});
+    out.push_back(
+        {{(i % 10) * 6.0f - 27 + 3, 1, (i / 10) * 8.0f - 16 + 2}, {2, 2, 2}, false, true});
   out.push_back({{0, 1, 0}, {3, 2, 3}, false, true});  // the zone the ball rolls in
   return out;
 }
@@ -39,7 +40,9 @@ std::vector<Piece> Level() {
 Vector3 MoverAt(const Piece& p, int index, int step) {
   return p.pos + Vector3(std::sin(step * 0.05f + index), 0, 0);
 }
-Vector3 BallPush(int step) { return Vector3(std::cos(step * 0.1f), 0, std::sin(step * 0.1f)) * 0.5f; }
+Vector3 BallPush(int step) {
+  return Vector3(std::cos(step * 0.1f), 0, std::sin(step * 0.1f)) * 0.5f;
+}
 
 // Counts the reports the ball receives.
 struct Counter : Behaviour {

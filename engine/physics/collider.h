@@ -86,9 +86,15 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   Vector3 center() const { return center_; }
-  void SetCenter(Vector3 c) { center_ = c; ShapeChanged(); }
+  void SetCenter(Vector3 c) {
+    center_ = c;
+    ShapeChanged();
+  }
   Vector3 size() const { return size_; }
-  void SetSize(Vector3 s) { size_ = s; ShapeChanged(); }
+  void SetSize(Vector3 s) {
+    size_ = s;
+    ShapeChanged();
+  }
   ColliderShape LocalShape() const override;
   void Reflect(Reflector& r) override;
 
@@ -100,9 +106,15 @@ class BoxCollider : public Collider {
 class SphereCollider : public Collider {
  public:
   Vector3 center() const { return center_; }
-  void SetCenter(Vector3 c) { center_ = c; ShapeChanged(); }
+  void SetCenter(Vector3 c) {
+    center_ = c;
+    ShapeChanged();
+  }
   float radius() const { return radius_; }
-  void SetRadius(float r) { radius_ = r; ShapeChanged(); }
+  void SetRadius(float r) {
+    radius_ = r;
+    ShapeChanged();
+  }
   ColliderShape LocalShape() const override;
   void Reflect(Reflector& r) override;
 
@@ -114,13 +126,25 @@ class SphereCollider : public Collider {
 class CapsuleCollider : public Collider {
  public:
   Vector3 center() const { return center_; }
-  void SetCenter(Vector3 c) { center_ = c; ShapeChanged(); }
+  void SetCenter(Vector3 c) {
+    center_ = c;
+    ShapeChanged();
+  }
   float radius() const { return radius_; }
-  void SetRadius(float r) { radius_ = r; ShapeChanged(); }
+  void SetRadius(float r) {
+    radius_ = r;
+    ShapeChanged();
+  }
   float height() const { return height_; }
-  void SetHeight(float h) { height_ = h; ShapeChanged(); }
+  void SetHeight(float h) {
+    height_ = h;
+    ShapeChanged();
+  }
   int direction() const { return direction_; }  // 0 x, 1 y, 2 z
-  void SetDirection(int d) { direction_ = d; ShapeChanged(); }
+  void SetDirection(int d) {
+    direction_ = d;
+    ShapeChanged();
+  }
   ColliderShape LocalShape() const override;
   void Reflect(Reflector& r) override;
 
@@ -137,7 +161,11 @@ class CapsuleCollider : public Collider {
 class MeshCollider : public Collider {
  public:
   const std::string& mesh() const { return mesh_; }
-  void SetMesh(const std::string& name) { mesh_ = name; warned_ = false; ShapeChanged(); }
+  void SetMesh(const std::string& name) {
+    mesh_ = name;
+    warned_ = false;
+    ShapeChanged();
+  }
   bool convex() const { return convex_; }
   void SetConvex(bool on) { convex_ = on; }
   ColliderShape LocalShape() const override;
@@ -165,8 +193,9 @@ struct Collision {
   GameObject* gameObject = nullptr;
   Transform* transform = nullptr;
   std::vector<ContactPoint> contacts;  // empty in exit reports
-  Vector3 relativeVelocity;  // the other's velocity minus this one's at the contact, before the step
-  Vector3 impulse;           // total impulse the step applied to this object at the contacts
+  Vector3
+      relativeVelocity;  // the other's velocity minus this one's at the contact, before the step
+  Vector3 impulse;       // total impulse the step applied to this object at the contacts
 
   int contactCount() const { return static_cast<int>(contacts.size()); }
   // Raises ScriptError when out of range.

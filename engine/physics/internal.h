@@ -3,11 +3,11 @@
 // Only the physics sources include this header.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
@@ -38,7 +38,7 @@ struct PhysObject {
   bool compound = false;
   bool shapeDirty = false;
   bool wheelsDirty = false;
-  uint64_t stamp = 0;     // transform stamp at the last sync
+  uint64_t stamp = 0;      // transform stamp at the last sync
   Vector3 scale{1, 1, 1};  // lossy scale the shapes were built for
   Vector3 preVelocity;     // dynamic bodies: velocity before the step
   Vector3 preAngular;
@@ -149,8 +149,8 @@ struct WorldShape {
   ColliderShape::Kind kind = ColliderShape::Kind::None;
   Vector3 position;  // of the shape's centre
   Quaternion rotation;
-  Vector3 halfExtents;  // box, cylinder
-  float radius = 0;     // sphere, capsule
+  Vector3 halfExtents;   // box, cylinder
+  float radius = 0;      // sphere, capsule
   float halfHeight = 0;  // capsule: half the distance between the cap centres
   int axis = 1;
 };

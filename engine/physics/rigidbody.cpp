@@ -127,10 +127,18 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   if (!b) return;
   btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(f); break;
-    case ForceMode::Acceleration: b->applyCentralForce(f * MassOf(b)); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: b->applyCentralImpulse(f * MassOf(b)); break;
+    case ForceMode::Force:
+      b->applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      b->applyCentralForce(f * MassOf(b));
+      break;
+    case ForceMode::Impulse:
+      b->applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      b->applyCentralImpulse(f * MassOf(b));
+      break;
   }
   b->activate(true);
 }
@@ -146,10 +154,18 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 at, ForceMode mode) {
   btVector3 f = ToBt(force);
   btVector3 rel = ToBt(at) - b->getCenterOfMassPosition();
   switch (mode) {
-    case ForceMode::Force: b->applyForce(f, rel); break;
-    case ForceMode::Acceleration: b->applyForce(f * MassOf(b), rel); break;
-    case ForceMode::Impulse: b->applyImpulse(f, rel); break;
-    case ForceMode::VelocityChange: b->applyImpulse(f * MassOf(b), rel); break;
+    case ForceMode::Force:
+      b->applyForce(f, rel);
+      break;
+    case ForceMode::Acceleration:
+      b->applyForce(f * MassOf(b), rel);
+      break;
+    case ForceMode::Impulse:
+      b->applyImpulse(f, rel);
+      break;
+    case ForceMode::VelocityChange:
+      b->applyImpulse(f * MassOf(b), rel);
+      break;
   }
   b->activate(true);
 }
@@ -160,10 +176,18 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
   if (!b) return;
   btVector3 t = ToBt(torque);
   switch (mode) {
-    case ForceMode::Force: b->applyTorque(t); break;
-    case ForceMode::Acceleration: b->applyTorque(InertiaTimes(b, t)); break;
-    case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: b->applyTorqueImpulse(InertiaTimes(b, t)); break;
+    case ForceMode::Force:
+      b->applyTorque(t);
+      break;
+    case ForceMode::Acceleration:
+      b->applyTorque(InertiaTimes(b, t));
+      break;
+    case ForceMode::Impulse:
+      b->applyTorqueImpulse(t);
+      break;
+    case ForceMode::VelocityChange:
+      b->applyTorqueImpulse(InertiaTimes(b, t));
+      break;
   }
   b->activate(true);
 }
@@ -172,8 +196,8 @@ void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) {
   AddTorque(rotation() * torque, mode);
 }
 
-void Rigidbody::AddExplosionForce(float force, Vector3 center, float radius,
-                                  float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, Vector3 center, float radius, float upwardsModifier,
+                                  ForceMode mode) {
   Vector3 at = position();
   float distance = Vector3::Distance(at, center);
   float falloff = 1;

@@ -13,7 +13,7 @@ namespace engine {
 namespace physics {
 struct PhysObject;
 class World;
-}
+}  // namespace physics
 
 // How AddForce and AddTorque act. Force and Acceleration act over the next fixed step (so the
 // velocity changes by F / mass x step, or a x step); Impulse and VelocityChange act at once
@@ -101,8 +101,8 @@ class Rigidbody final : public Component {
   struct PhysState {
     physics::PhysObject* body = nullptr;
     bool dirty = false;
-    bool wanted = false;      // on an active object
-    bool modeDirty = false;   // kinematic switch or mass to apply
+    bool wanted = false;     // on an active object
+    bool modeDirty = false;  // kinematic switch or mass to apply
   };
   PhysState& phys() { return phys_; }
 

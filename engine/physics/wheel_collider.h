@@ -7,8 +7,8 @@
 namespace engine {
 
 struct JointSpring {
-  float spring = 35000;        // N per metre of compression
-  float damper = 4500;         // N per metre per second
+  float spring = 35000;         // N per metre of compression
+  float damper = 4500;          // N per metre per second
   float targetPosition = 0.5f;  // rest point along the suspension travel, 0..1
   void Reflect(Reflector& r);
 };
@@ -17,13 +17,25 @@ class WheelCollider final : public Collider {
  public:
   ~WheelCollider() override;
   Vector3 center() const { return center_; }
-  void SetCenter(Vector3 c) { center_ = c; ShapeChanged(); }
+  void SetCenter(Vector3 c) {
+    center_ = c;
+    ShapeChanged();
+  }
   float radius() const { return radius_; }
-  void SetRadius(float r) { radius_ = r; ShapeChanged(); }
+  void SetRadius(float r) {
+    radius_ = r;
+    ShapeChanged();
+  }
   float suspensionDistance() const { return suspensionDistance_; }
-  void SetSuspensionDistance(float d) { suspensionDistance_ = d; ShapeChanged(); }
+  void SetSuspensionDistance(float d) {
+    suspensionDistance_ = d;
+    ShapeChanged();
+  }
   const JointSpring& suspensionSpring() const { return suspensionSpring_; }
-  void SetSuspensionSpring(const JointSpring& s) { suspensionSpring_ = s; ShapeChanged(); }
+  void SetSuspensionSpring(const JointSpring& s) {
+    suspensionSpring_ = s;
+    ShapeChanged();
+  }
   float mass() const { return mass_; }
   void SetMass(float m) { mass_ = m; }
 

@@ -32,11 +32,15 @@ uint64_t StampOf(const PhysObject* o) {
   return o->isBody && o->motion == Motion::Dynamic ? o->tf->version() : ChainStamp(o->tf);
 }
 
-btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+btTransform PoseOf(const Transform& t) {
+  return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
 btTransform PoseOf(const WorldShape& w) { return btTransform(ToBt(w.rotation), ToBt(w.position)); }
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-Vector3 AtLeast(Vector3 v, float m) { return {std::max(v.x, m), std::max(v.y, m), std::max(v.z, m)}; }
+Vector3 AtLeast(Vector3 v, float m) {
+  return {std::max(v.x, m), std::max(v.y, m), std::max(v.z, m)};
+}
 
 std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& w) {
   using K = ColliderShape::Kind;
@@ -55,9 +59,12 @@ std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& w) {
       return std::make_unique<btCapsuleShape>(w.radius, 2 * w.halfHeight);
     case K::Cylinder: {
       std::unique_ptr<btCylinderShape> c;
-      if (w.axis == 0) c = std::make_unique<btCylinderShapeX>(ToBt(w.halfExtents));
-      else if (w.axis == 2) c = std::make_unique<btCylinderShapeZ>(ToBt(w.halfExtents));
-      else c = std::make_unique<btCylinderShape>(ToBt(w.halfExtents));
+      if (w.axis == 0)
+        c = std::make_unique<btCylinderShapeX>(ToBt(w.halfExtents));
+      else if (w.axis == 2)
+        c = std::make_unique<btCylinderShapeZ>(ToBt(w.halfExtents));
+      else
+        c = std::make_unique<btCylinderShape>(ToBt(w.halfExtents));
       float least = std::min({w.halfExtents.x, w.halfExtents.y, w.halfExtents.z});
       c->setMargin(std::min(0.04f, 0.2f * least));
       return c;
@@ -71,10 +78,14 @@ std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& w) {
 // Surface values of two touching objects, combined by the stronger of their combine modes.
 float Combine(float a, float b, PhysicMaterialCombine ma, PhysicMaterialCombine mb) {
   switch (std::max(ma, mb)) {
-    case PhysicMaterialCombine::Minimum: return std::min(a, b);
-    case PhysicMaterialCombine::Multiply: return a * b;
-    case PhysicMaterialCombine::Maximum: return std::max(a, b);
-    case PhysicMaterialCombine::Average: break;
+    case PhysicMaterialCombine::Minimum:
+      return std::min(a, b);
+    case PhysicMaterialCombine::Multiply:
+      return a * b;
+    case PhysicMaterialCombine::Maximum:
+      return std::max(a, b);
+    case PhysicMaterialCombine::Average:
+      break;
   }
   return (a + b) * 0.5f;
 }
@@ -1003,9 +1014,12 @@ void Send(int kind, const World::Pair& p, std::vector<Ref<Component>>& scratch) 
         if (!o) break;
         if (!c) continue;
         Runtime::Get().Dispatch(c, name, [&] {
-          if (kind == kTriggerEnter) c->OnTriggerEnter(o);
-          else if (kind == kTriggerStay) c->OnTriggerStay(o);
-          else c->OnTriggerExit(o);
+          if (kind == kTriggerEnter)
+            c->OnTriggerEnter(o);
+          else if (kind == kTriggerStay)
+            c->OnTriggerStay(o);
+          else
+            c->OnTriggerExit(o);
         });
       }
     } else {
@@ -1015,9 +1029,12 @@ void Send(int kind, const World::Pair& p, std::vector<Ref<Component>>& scratch) 
         if (!otherRef.get()) break;
         if (!c) continue;
         Runtime::Get().Dispatch(c, name, [&] {
-          if (kind == kEnter) c->OnCollisionEnter(col);
-          else if (kind == kStay) c->OnCollisionStay(col);
-          else c->OnCollisionExit(col);
+          if (kind == kEnter)
+            c->OnCollisionEnter(col);
+          else if (kind == kStay)
+            c->OnCollisionStay(col);
+          else
+            c->OnCollisionExit(col);
         });
       }
     }
@@ -1078,8 +1095,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     best = c;
-    normal = normalInWorld ? r.m_hitNormalLocal
-                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normalInWorld
+                 ? r.m_hitNormalLocal
+                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return m_closestHitFraction;
   }
   Vector3 origin;

@@ -1,4 +1,6 @@
 // Physics: bodies, forces, triggers and contacts, queries and wheels, each on a tiny scene.
+#include "engine/physics/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collider2d.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -120,8 +121,8 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirAmounts) {
     EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << static_cast<int>(c.mode);
     EXPECT_NEAR(rb->transform().position().x, c.expected * kStep, 1e-4f);
     // The same torque modes on a solid sphere (inertia 0.4 m r^2 = 0.2).
-    float spin = c.mode == ForceMode::Force        ? kStep / 0.2f
-                 : c.mode == ForceMode::Impulse    ? 1 / 0.2f
+    float spin = c.mode == ForceMode::Force          ? kStep / 0.2f
+                 : c.mode == ForceMode::Impulse      ? 1 / 0.2f
                  : c.mode == ForceMode::Acceleration ? kStep
                                                      : 1.0f;
     EXPECT_NEAR(rb->angularVelocity().z, spin, 1e-3f) << static_cast<int>(c.mode);
@@ -326,7 +327,7 @@ TEST_F(PhysicsTest, SwungKinematicHammerHitsAndPushesTheBall) {
   ASSERT_NE(hammer, nullptr);
   EXPECT_NE(hammer->rigidbody, nullptr);
   EXPECT_GT(hammer->relativeVelocity.Magnitude(), 1.0f);  // the swing's own speed
-  EXPECT_LT(ball->transform().position().x, -2.0f);      // knocked along the swing
+  EXPECT_LT(ball->transform().position().x, -2.0f);       // knocked along the swing
 }
 
 TEST_F(PhysicsTest, MovingKinematicPlatformCarriesTheRestingBall) {
@@ -379,8 +380,8 @@ TEST_F(PhysicsTest, GroundRayFromTheBallHitsUntilItFalls) {
                                QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.gameObject(), floor);
   floor->SetLayer(8);
-  EXPECT_FALSE(Physics::Raycast(from, Vector3::Down(), 1, ~(1 << 8),
-                                QueryTriggerInteraction::Ignore));
+  EXPECT_FALSE(
+      Physics::Raycast(from, Vector3::Down(), 1, ~(1 << 8), QueryTriggerInteraction::Ignore));
   floor->SetLayer(0);
   Destroy(zone);
 
@@ -445,8 +446,8 @@ TEST_F(PhysicsTest, CarOnFourWheelsDrivesAndSteers) {
     auto* rb = car->AddComponent<Rigidbody>();
     rb->SetMass(1000);
     std::vector<WheelCollider*> wheels;
-    for (Vector3 at : {Vector3(-1, -0.3f, 1.5f), Vector3(1, -0.3f, 1.5f),
-                       Vector3(-1, -0.3f, -1.5f), Vector3(1, -0.3f, -1.5f)}) {
+    for (Vector3 at : {Vector3(-1, -0.3f, 1.5f), Vector3(1, -0.3f, 1.5f), Vector3(-1, -0.3f, -1.5f),
+                       Vector3(1, -0.3f, -1.5f)}) {
       GameObject* w = GameObject::Create("Wheel");
       w->transform().SetParent(&car->transform(), false);
       w->transform().SetLocalPosition(at);
