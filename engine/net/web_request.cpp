@@ -1,0 +1,460 @@
+#include "engine/net/web_request.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/trace.h"
+#include "engine/render/image_decode.h"
+
+namespace fs = std::filesystem;
+
+namespace engine::net {
+
+namespace {
+
+enum class Kind { Text, Texture, Download };
+
+constexpr int kWorkers = 4;
+constexpr const char* kAborted = "Request aborted";
+
+std::atomic<bool> g_offline{false};
+std::mutex g_dataPathMutex;
+std::string g_dataPath;
+std::atomic<uint64_t> g_nextId{1};
+
+const std::string& Empty() {
+  static const std::string s;
+  return s;
+}
+
+struct Outcome {
+  Result result = Result::Success;
+  std::string error;
+  long code = 0;
+  std::string body;
+  std::shared_ptr<Texture2D> texture;
+};
+
+Outcome Failure(Result r, std::string error, long code = 0) {
+  Outcome o;
+  o.result = r;
+  o.error = std::move(error);
+  o.code = code;
+  return o;
+}
+
+}  // namespace
+
+struct WebRequest::State {
+  std::string url;
+  Kind kind = Kind::Text;
+  RequestOptions opt;
+  std::string path;  // download target
+  DownloadDone done;
+  uint64_t id = 0;
+
+  std::atomic<bool> abort{false};
+  std::atomic<bool> finished{false};
+  std::mutex publishMutex;
+  Outcome out;  // written once, before `finished` is set; read-only afterwards
+
+  // Makes `o` the result unless one is already there. True for the one call that did it.
+  bool Publish(Outcome o) {
+    std::lock_guard lock(publishMutex);
+    if (finished.load(std::memory_order_relaxed)) return false;
+    out = std::move(o);
+    finished.store(true, std::memory_order_release);
+    return true;
+  }
+};
+
+namespace {
+
+using State = WebRequest::State;
+
+// Tells the trace (and, for failures, the log) how a request ended.
+void Report(const State& s) {
+  nlohmann::json f = {{"url", s.url}};
+  if (s.out.code != 0) f["status"] = s.out.code;
+  if (s.out.result != Result::Success && s.out.result != Result::ProtocolError) {
+    f["error"] = s.out.error;
+  }
+  Trace::Emit("http", std::move(f));
+  if (s.out.result != Result::Success && s.out.error != kAborted) {
+    Log::Warning("HTTP GET " + s.url + " failed: " + s.out.error);
+  }
+}
+
+// ---- local files ----
+
+bool StartsWith(const std::string& s, const char* prefix) {
+  return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The local path a "file://" or "jar:file://" URL names, or an error text.
+bool LocalPath(const std::string& url, std::string& path, std::string& error) {
+  if (StartsWith(url, "file://")) {
+    path = url.substr(7);
+    if (path.empty()) error = "Cannot read " + url + ": no path";
+    return !path.empty();
+  }
+  static const std::string kAssets = "!/assets/";
+  auto at = url.find(kAssets);
+  if (at == std::string::npos) {
+    error = "Cannot read " + url + ": not a packaged asset address";
+    return false;
+  }
+  const std::string name = url.substr(at + kAssets.size());
+  // The name stays inside the packaged folder: relative, without ".." steps.
+  fs::path rel(name);
+  bool safe = !name.empty() && rel.is_relative() && name.find('\\') == std::string::npos;
+  for (const auto& part : rel) safe = safe && part != "..";
+  if (!safe) {
+    error = "Cannot read " + url + ": bad asset name";
+    return false;
+  }
+  const std::string folder = PackagedDataPath();
+  if (folder.empty()) {
+    error = "Cannot read " + url + ": the packaged data folder is not set";
+    return false;
+  }
+  path = (fs::path(folder) / rel).string();
+  return true;
+}
+
+Outcome ReadLocal(const State& s, std::FILE* file) {
+  std::string path, error;
+  if (!LocalPath(s.url, path, error)) return Failure(Result::ConnectionError, error);
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    return Failure(Result::ConnectionError, "Cannot read file " + path + ": not found");
+  }
+  const auto size = fs::file_size(path, ec);
+  if (ec) return Failure(Result::ConnectionError, "Cannot read file " + path + ": " + ec.message());
+  if (!file && size > s.opt.maxBytes) {
+    return Failure(Result::DataProcessingError,
+                   "File " + path + " is larger than " + std::to_string(s.opt.maxBytes) + " bytes");
+  }
+  std::ifstream in(path, std::ios::binary);
+  Outcome o;
+  o.code = 200;
+  std::vector<char> buf(64 * 1024);
+  uint64_t total = 0;
+  while (in && !s.abort) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    const auto n = static_cast<size_t>(in.gcount());
+    total += n;
+    if (!file && total > s.opt.maxBytes) {
+      return Failure(Result::DataProcessingError, "File " + path + " grew past the limit");
+    }
+    if (file) {
+      if (std::fwrite(buf.data(), 1, n, file) != n) {
+        return Failure(Result::DataProcessingError, "Cannot write " + s.path);
+      }
+    } else {
+      o.body.append(buf.data(), n);
+    }
+  }
+  if (s.abort) return Failure(Result::ConnectionError, kAborted);
+  if (in.bad()) return Failure(Result::ConnectionError, "Cannot read file " + path);
+  return o;
+}
+
+// ---- HTTP ----
+
+struct Transfer {
+  const State* s = nullptr;
+  std::string* body = nullptr;
+  std::FILE* file = nullptr;
+  bool tooLarge = false;
+  bool writeFailed = false;
+};
+
+size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t len = size * count;
+  if (t->s->abort) return 0;
+  if (t->file) {
+    if (std::fwrite(data, 1, len, t->file) != len) {
+      t->writeFailed = true;
+      return 0;
+    }
+    return len;
+  }
+  if (t->body->size() + len > t->s->opt.maxBytes) {
+    t->tooLarge = true;
+    return 0;
+  }
+  t->body->append(data, len);
+  return len;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(user)->s->abort ? 1 : 0;
+}
+
+Outcome FetchHttp(const State& s, std::FILE* file) {
+  if (g_offline) return Failure(Result::ConnectionError, "Cannot connect to destination host");
+  CURL* c = curl_easy_init();
+  if (!c) return Failure(Result::ConnectionError, "Cannot start the request");
+  Outcome o;
+  Transfer t;
+  t.s = &s;
+  t.body = &o.body;
+  t.file = file;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(c, CURLOPT_URL, s.url.c_str());
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnWrite);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  // Only a text result keeps the body of an error answer; images and files never get one.
+  if (s.kind != Kind::Text) curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+  if (s.opt.timeoutSeconds > 0) {
+    const long ms = std::max(1L, std::lround(s.opt.timeoutSeconds * 1000.0));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
+  }
+  const CURLcode rc = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &o.code);
+  curl_easy_cleanup(c);
+
+  if (s.abort) return Failure(Result::ConnectionError, kAborted);
+  if (rc == CURLE_OK || rc == CURLE_HTTP_RETURNED_ERROR) {
+    if (o.code >= 400) {
+      o.result = Result::ProtocolError;
+      o.error = "HTTP error " + std::to_string(o.code);
+    }
+    return o;
+  }
+  if (t.tooLarge) {
+    return Failure(Result::DataProcessingError,
+                   "Response is larger than " + std::to_string(s.opt.maxBytes) + " bytes", o.code);
+  }
+  if (t.writeFailed) return Failure(Result::DataProcessingError, "Cannot write " + s.path, o.code);
+  std::string text = curl_easy_strerror(rc);
+  if (errbuf[0]) text += std::string(": ") + errbuf;
+  return Failure(Result::ConnectionError, text, o.code);
+}
+
+Outcome Fetch(const State& s, std::FILE* file) {
+  if (StartsWith(s.url, "http://") || StartsWith(s.url, "https://")) return FetchHttp(s, file);
+  if (StartsWith(s.url, "file://") || StartsWith(s.url, "jar:file://")) return ReadLocal(s, file);
+  return Failure(Result::ConnectionError, "Unsupported protocol: " + s.url);
+}
+
+// Writes into "<path>.<id>.part" beside the target and renames it over the target on success.
+Outcome RunDownload(const State& s) {
+  const std::string tmp = s.path + "." + std::to_string(s.id) + ".part";
+  std::FILE* f = std::fopen(tmp.c_str(), "wbx");
+  if (!f) {
+    return Failure(Result::DataProcessingError,
+                   "Cannot create " + tmp + ": " + std::strerror(errno));
+  }
+  Outcome o = Fetch(s, f);
+  bool written = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+  written = (std::fclose(f) == 0) && written;
+  std::error_code ec;
+  if (o.result == Result::Success && !written) {
+    o = Failure(Result::DataProcessingError, "Cannot write " + s.path, o.code);
+  }
+  if (s.abort) o = Failure(Result::ConnectionError, kAborted);
+  if (o.result == Result::Success) {
+    fs::rename(tmp, s.path, ec);
+    if (ec)
+      o = Failure(Result::DataProcessingError, "Cannot replace " + s.path + ": " + ec.message(),
+                  o.code);
+  }
+  if (o.result != Result::Success) fs::remove(tmp, ec);
+  return o;
+}
+
+Outcome Run(const State& s) {
+  if (s.kind == Kind::Download) return RunDownload(s);
+  Outcome o = Fetch(s, nullptr);
+  if (s.kind == Kind::Texture && o.result == Result::Success) {
+    auto tex = std::make_shared<Texture2D>();
+    std::string why;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(o.body.data());
+    if (!DecodeImage(std::span(bytes, o.body.size()), *tex, &why,
+                     ImageLimits{s.opt.maxBytes, s.opt.maxPixels})) {
+      return Failure(Result::DataProcessingError, "Cannot decode image: " + why, o.code);
+    }
+    o.texture = std::move(tex);
+    o.body.clear();
+  }
+  return o;
+}
+
+// ---- the worker pool ----
+
+class Pool {
+ public:
+  static Pool& Get() {
+    static Pool pool;
+    return pool;
+  }
+
+  void Submit(std::shared_ptr<State> s) {
+    std::lock_guard lock(m_);
+    live_[s->id] = s;
+    queue_.push_back(std::move(s));
+    cv_.notify_one();
+  }
+
+  std::vector<std::shared_ptr<State>> Live() {
+    std::lock_guard lock(m_);
+    std::vector<std::shared_ptr<State>> out;
+    for (auto& [id, s] : live_) out.push_back(s);
+    return out;
+  }
+
+ private:
+  Pool() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    for (int i = 0; i < kWorkers; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~Pool() {
+    {
+      std::lock_guard lock(m_);
+      stopping_ = true;
+      for (auto& [id, s] : live_) s->abort = true;
+      cv_.notify_all();
+    }
+    for (auto& t : threads_) t.join();
+    curl_global_cleanup();
+  }
+
+  void Work() {
+    for (;;) {
+      std::shared_ptr<State> s;
+      {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        s = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      if (!s->finished && s->Publish(Run(*s)) && !stopping_) {
+        Report(*s);
+        if (s->done && !s->abort) {
+          try {
+            s->done(WebRequest(s));
+          } catch (const std::exception& e) {
+            Log::Error("Download callback for " + s->url + " failed: " + e.what());
+          } catch (...) {
+            Log::Error("Download callback for " + s->url + " failed");
+          }
+        }
+      }
+      std::lock_guard lock(m_);
+      live_.erase(s->id);
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::shared_ptr<State>> queue_;
+  std::unordered_map<uint64_t, std::shared_ptr<State>> live_;
+  std::vector<std::thread> threads_;
+  std::atomic<bool> stopping_{false};
+};
+
+// Drops every request when the world is reset.
+class NetSystem : public EngineSystem {
+ public:
+  void OnReset() override { AbortAll(); }
+};
+
+std::shared_ptr<WebRequest> Start(Kind kind, const std::string& url, const RequestOptions& opt,
+                                  std::string path = {}, DownloadDone done = {}) {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    static NetSystem system;
+    Runtime::Get().AddSystem(&system);
+  });
+  auto s = std::make_shared<State>();
+  s->url = url;
+  s->kind = kind;
+  s->opt = opt;
+  s->path = std::move(path);
+  s->done = std::move(done);
+  s->id = g_nextId++;
+  Pool::Get().Submit(s);
+  return std::make_shared<WebRequest>(s);
+}
+
+}  // namespace
+
+// ---- WebRequest ----
+
+const std::string& WebRequest::url() const { return s_->url; }
+bool WebRequest::isDone() const { return s_->finished.load(std::memory_order_acquire); }
+Result WebRequest::result() const { return isDone() ? s_->out.result : Result::InProgress; }
+const std::string& WebRequest::error() const { return isDone() ? s_->out.error : Empty(); }
+long WebRequest::responseCode() const { return isDone() ? s_->out.code : 0; }
+const std::string& WebRequest::text() const { return isDone() ? s_->out.body : Empty(); }
+std::shared_ptr<Texture2D> WebRequest::texture() const {
+  return isDone() ? s_->out.texture : nullptr;
+}
+
+void WebRequest::Dispose() {
+  s_->abort = true;
+  if (s_->Publish(Failure(Result::ConnectionError, kAborted))) Report(*s_);
+}
+
+// ---- starting requests and settings ----
+
+std::shared_ptr<WebRequest> GetText(const std::string& url, const RequestOptions& opt) {
+  return Start(Kind::Text, url, opt);
+}
+std::shared_ptr<WebRequest> GetTexture(const std::string& url, const RequestOptions& opt) {
+  return Start(Kind::Texture, url, opt);
+}
+std::shared_ptr<WebRequest> Download(const std::string& url, const std::string& path,
+                                     DownloadDone done, const RequestOptions& opt) {
+  return Start(Kind::Download, url, opt, path, std::move(done));
+}
+
+void SetOffline(bool offline) { g_offline = offline; }
+bool IsOffline() { return g_offline; }
+
+void SetPackagedDataPath(const std::string& folder) {
+  std::lock_guard lock(g_dataPathMutex);
+  g_dataPath = folder;
+}
+std::string PackagedDataPath() {
+  std::lock_guard lock(g_dataPathMutex);
+  return g_dataPath;
+}
+
+void AbortAll() {
+  for (auto& s : Pool::Get().Live()) WebRequest(s).Dispose();
+}
+
+}  // namespace engine::net
