@@ -160,7 +160,8 @@ void Runtime::EndBatch() {
   if (--batchDepth_ > 0) return;
   auto list = std::move(impl_->batchObjects);
   impl_->batchObjects.clear();
-  for (GameObject* g : list) g->batchPending_ = false;
+  for (GameObject* g : list)
+    if (g) g->batchPending_ = false;  // objects freed inside the batch left nullptr
   for (GameObject* g : list) {
     if (impl_->owned.count(g) && g->IsAlive() && !g->destroyRequested_ && g->activeInHierarchy())
       CallAwakeEnable(g);
