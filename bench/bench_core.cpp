@@ -1,6 +1,9 @@
 // One frame of the engine core with many behaviours and many pending timed calls.
 #include <benchmark/benchmark.h>
 
+// The counting operator new below pairs with free() on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <cstdlib>
 #include <new>
 

@@ -346,7 +346,9 @@ struct FieldCodec<T> {
         v = static_cast<T>(u);
       } else if (j.is_number_integer()) {
         auto i = j.get<long long>();
-        if (std::cmp_less(i, lo) || std::cmp_greater(i, hi)) ThrowTypeError("an integer in range", j);
+        if (std::cmp_less(i, lo) || std::cmp_greater(i, hi)) {
+          ThrowTypeError("an integer in range", j);
+        }
         v = static_cast<T>(i);
       } else if (j.is_number_float() && j.get<double>() == std::trunc(j.get<double>()) &&
                  j.get<double>() >= static_cast<double>(lo) &&

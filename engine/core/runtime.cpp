@@ -52,6 +52,9 @@ struct Runtime::Impl {
   std::vector<Component*> comps;  // non-transform components of scene objects, creation order
   std::vector<Component*> pendingStart;
   std::vector<GameObject*> batchObjects;
+  // Freed objects and components, kept until the lists above no longer point at them.
+  std::vector<std::unique_ptr<GameObject>> deadObjects;
+  std::vector<std::unique_ptr<Component>> deadComponents;
   std::vector<Object*> destroyQueue;
   std::vector<DelayedDestroy> delayed;
   std::vector<Invocation> invokes;
@@ -95,6 +98,8 @@ void Runtime::Reset() {
     g->MarkDead();
   }
   I.owned.clear();
+  I.deadObjects.clear();
+  I.deadComponents.clear();
   rt.objectOrder_.clear();
   rt.scenes_.clear();
   rt.scenes_.push_back({"DontDestroyOnLoad", -1, true});
@@ -315,14 +320,14 @@ void Runtime::DestroyNow(Object* o) {
     CancelInvoke(c, nullptr);
     for (auto* s : systems_) s->OnDestroyed(c);
     c->MarkDestroyed();
-    auto& comps = impl_->comps;
-    std::replace(comps.begin(), comps.end(), c, static_cast<Component*>(nullptr));
-    std::replace(impl_->pendingStart.begin(), impl_->pendingStart.end(), c,
-                 static_cast<Component*>(nullptr));
+    // The memory is kept until the lists that may still point at it are compacted.
     impl_->compsDirty = true;
     auto& v = c->gameObject().components_;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; });
-    if (it != v.end()) v.erase(it);
+    if (it != v.end()) {
+      impl_->deadComponents.push_back(std::move(*it));
+      v.erase(it);
+    }
   } else {
     // Assets and other objects: just mark them gone.
     for (auto* s : systems_) s->OnDestroyed(o);
@@ -351,18 +356,12 @@ void Runtime::FreeObject(GameObject* g) {
     for (Transform* ch : t->children_) ch->parent_ = nullptr;
     t->children_.clear();
   }
-  auto& comps = impl_->comps;
-  for (auto& cu : g->components_) {
-    Component* c = cu.get();
-    std::replace(comps.begin(), comps.end(), c, static_cast<Component*>(nullptr));
-    std::replace(impl_->pendingStart.begin(), impl_->pendingStart.end(), c,
-                 static_cast<Component*>(nullptr));
-  }
-  std::replace(objectOrder_.begin(), objectOrder_.end(), g, static_cast<GameObject*>(nullptr));
   std::replace(impl_->batchObjects.begin(), impl_->batchObjects.end(), g,
                static_cast<GameObject*>(nullptr));
+  // The memory is kept until the lists that may still point at it are compacted.
   impl_->compsDirty = true;
   impl_->objectsDirty = true;
+  impl_->deadObjects.push_back(std::move(found->second));
   impl_->owned.erase(found);
 }
 
@@ -393,18 +392,25 @@ void Runtime::ProcessDestroys() {
       }
     }
   }
+  CompactLists();
+}
+
+void Runtime::CompactLists() {
+  auto dead = [](const Object* o) { return !o || !o->IsAlive(); };
   if (impl_->compsDirty) {
     auto& v = impl_->comps;
-    v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), dead), v.end());
     auto& p = impl_->pendingStart;
-    p.erase(std::remove(p.begin(), p.end(), nullptr), p.end());
+    p.erase(std::remove_if(p.begin(), p.end(), dead), p.end());
     impl_->compsDirty = false;
   }
   if (impl_->objectsDirty) {
-    objectOrder_.erase(std::remove(objectOrder_.begin(), objectOrder_.end(), nullptr),
+    objectOrder_.erase(std::remove_if(objectOrder_.begin(), objectOrder_.end(), dead),
                        objectOrder_.end());
     impl_->objectsDirty = false;
   }
+  impl_->deadComponents.clear();
+  impl_->deadObjects.clear();
 }
 
 void Runtime::MarkSurvivor(GameObject* g) {
@@ -646,7 +652,7 @@ void Runtime::Tick(float dt) {
     size_t n = C.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = C[i];
-      if (c && c->state().started && c->isActiveAndEnabled()) DISPATCH(c, "FixedUpdate", c->FixedUpdate());
+      if (c && c->IsAlive() && c->state().started && c->isActiveAndEnabled()) DISPATCH(c, "FixedUpdate", c->FixedUpdate());
     }
     for (auto* s : systems_) s->FixedStep(T.fixedDeltaTime);
     T.deltaTime = saved;
@@ -658,7 +664,7 @@ void Runtime::Tick(float dt) {
   size_t n = C.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = C[i];
-    if (c && c->state().started && c->isActiveAndEnabled()) DISPATCH(c, "Update", c->Update());
+    if (c && c->IsAlive() && c->state().started && c->isActiveAndEnabled()) DISPATCH(c, "Update", c->Update());
   }
   RunInvokes();
   RunRoutines();
@@ -666,7 +672,7 @@ void Runtime::Tick(float dt) {
   n = C.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = C[i];
-    if (c && c->state().started && c->isActiveAndEnabled()) DISPATCH(c, "LateUpdate", c->LateUpdate());
+    if (c && c->IsAlive() && c->state().started && c->isActiveAndEnabled()) DISPATCH(c, "LateUpdate", c->LateUpdate());
   }
   ProcessDestroys();
   for (auto* s : systems_) s->EndOfFrame();

@@ -137,6 +137,7 @@ class Runtime {
   void RunInvokes();
   void RunRoutines();
   void ProcessDestroys();
+  void CompactLists();
   void FreeObject(GameObject* g);
   void CollectHierarchy(GameObject* g, std::vector<GameObject*>& out);
   void CallAwakeEnable(GameObject* g);

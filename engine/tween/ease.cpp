@@ -49,38 +49,59 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 float EaseValue(Ease ease, float v) {
   v = v < 0 ? 0 : (v > 1 ? 1 : v);
   switch (ease) {
-    case Ease::Linear: return v;
+    case Ease::Linear:
+      return v;
     case Ease::Spring: {
       float u = 1 - v;
       return (std::sin(v * kPi * (0.2f + 2.5f * v * v * v)) * std::pow(u, 2.2f) + v) *
              (1 + 1.2f * u);
     }
-    case Ease::InQuad: return v * v;
-    case Ease::OutQuad: return OutPow(v, 2);
-    case Ease::InOutQuad: return InOutPow(v, 2);
-    case Ease::InCubic: return v * v * v;
-    case Ease::OutCubic: return OutPow(v, 3);
-    case Ease::InOutCubic: return InOutPow(v, 3);
-    case Ease::InQuart: return InPow(v, 4);
-    case Ease::OutQuart: return OutPow(v, 4);
-    case Ease::InOutQuart: return InOutPow(v, 4);
-    case Ease::InQuint: return InPow(v, 5);
-    case Ease::OutQuint: return OutPow(v, 5);
-    case Ease::InOutQuint: return InOutPow(v, 5);
-    case Ease::InSine: return 1 - std::cos(v * kPi / 2);
-    case Ease::OutSine: return std::sin(v * kPi / 2);
-    case Ease::InOutSine: return (1 - std::cos(v * kPi)) / 2;
-    case Ease::InExpo: return v == 0 ? 0 : std::exp2(10 * v - 10);
-    case Ease::OutExpo: return v == 1 ? 1 : 1 - std::exp2(-10 * v);
+    case Ease::InQuad:
+      return v * v;
+    case Ease::OutQuad:
+      return OutPow(v, 2);
+    case Ease::InOutQuad:
+      return InOutPow(v, 2);
+    case Ease::InCubic:
+      return v * v * v;
+    case Ease::OutCubic:
+      return OutPow(v, 3);
+    case Ease::InOutCubic:
+      return InOutPow(v, 3);
+    case Ease::InQuart:
+      return InPow(v, 4);
+    case Ease::OutQuart:
+      return OutPow(v, 4);
+    case Ease::InOutQuart:
+      return InOutPow(v, 4);
+    case Ease::InQuint:
+      return InPow(v, 5);
+    case Ease::OutQuint:
+      return OutPow(v, 5);
+    case Ease::InOutQuint:
+      return InOutPow(v, 5);
+    case Ease::InSine:
+      return 1 - std::cos(v * kPi / 2);
+    case Ease::OutSine:
+      return std::sin(v * kPi / 2);
+    case Ease::InOutSine:
+      return (1 - std::cos(v * kPi)) / 2;
+    case Ease::InExpo:
+      return v == 0 ? 0 : std::exp2(10 * v - 10);
+    case Ease::OutExpo:
+      return v == 1 ? 1 : 1 - std::exp2(-10 * v);
     case Ease::InOutExpo:
       if (v == 0 || v == 1) return v;
       return v < 0.5f ? std::exp2(20 * v - 10) / 2 : (2 - std::exp2(-20 * v + 10)) / 2;
-    case Ease::InCirc: return 1 - std::sqrt(1 - v * v);
-    case Ease::OutCirc: return std::sqrt(1 - (v - 1) * (v - 1));
+    case Ease::InCirc:
+      return 1 - std::sqrt(1 - v * v);
+    case Ease::OutCirc:
+      return std::sqrt(1 - (v - 1) * (v - 1));
     case Ease::InOutCirc:
       return v < 0.5f ? (1 - std::sqrt(1 - 4 * v * v)) / 2
                       : (std::sqrt(1 - (-2 * v + 2) * (-2 * v + 2)) + 1) / 2;
-    case Ease::InBack: return v * v * ((kBack + 1) * v - kBack);
+    case Ease::InBack:
+      return v * v * ((kBack + 1) * v - kBack);
     case Ease::OutBack: {
       float u = v - 1;
       return 1 + u * u * ((kBack + 1) * u + kBack);
@@ -109,8 +130,10 @@ float EaseValue(Ease ease, float v) {
       if (t < 0) return -0.5f * std::exp2(10 * t) * std::sin((t - s) * kTwoPi / p);
       return 0.5f * std::exp2(-10 * t) * std::sin((t - s) * kTwoPi / p) + 1;
     }
-    case Ease::InBounce: return 1 - OutBounce(1 - v);
-    case Ease::OutBounce: return OutBounce(v);
+    case Ease::InBounce:
+      return 1 - OutBounce(1 - v);
+    case Ease::OutBounce:
+      return OutBounce(v);
     case Ease::InOutBounce:
       return v < 0.5f ? (1 - OutBounce(1 - 2 * v)) / 2 : (1 + OutBounce(2 * v - 1)) / 2;
   }

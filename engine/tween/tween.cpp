@@ -71,10 +71,23 @@ struct Request {
     if (given & kPosition) return 7;
     return static_cast<uint8_t>(given & (kX | kY | kZ));
   }
+  // The given values: "position", with single axes given beside it taking precedence.
+  Vector3 Values() const {
+    if (!(given & kPosition)) return axes;
+    Vector3 v = position;
+    for (int a = 0; a < 3; ++a)
+      if (given & (1u << a)) v[a] = axes[a];
+    return v;
+  }
 };
 
-struct Item {
-  // Read every frame.
+// What a running tween reads every frame, packed together.
+struct Hot {
+  Vector3 start{}, end{};
+  double clock = 0;  // waiting: since the request; running: since the start
+  Transform* tf = nullptr;
+  uint64_t frame = 0;  // frame of the request: that frame adds no time
+  float time = 1, delay = 0;
   Phase phase = Phase::Waiting;
   Kind kind = Kind::Move;
   Variant variant = Variant::To;
@@ -82,19 +95,16 @@ struct Item {
   Ease ease = Ease::OutExpo;
   bool local = false;
   bool reverse = false;  // ping-pong: on the way back
-  bool wrote = false;    // has set its property at least once
-  float delay = 0, time = 1;
-  double clock = 0;  // waiting: since the request; running: since the start
-  uint64_t frame = 0;  // frame of the request: that frame adds no time
-  Vector3 start{}, end{}, current{};
-  Transform* tf = nullptr;
-  const Object::Life* life = nullptr;  // the target's; kept alive by `lifeRef`
-  // Read at start, end and conflicts.
+};
+
+// What a tween reads when it starts, ends or meets another one.
+struct Cold {
   GameObject* target = nullptr;
-  std::shared_ptr<Object::Life> lifeRef;
-  Ref<AudioSource> source;
-  Vector3 captured{};  // From: the values the object had; rotate-from: also `fromAngles`
-  Vector3 fromAngles{};
+  std::shared_ptr<Object::Life> life;  // the target's, for checks around callbacks
+  AudioSource* source = nullptr;
+  Vector3 current{};     // rotations: the angles last written
+  Vector3 captured{};    // From: the values the object had
+  Vector3 fromAngles{};  // rotate-from: the given angles, as given
   std::shared_ptr<const Callbacks> callbacks;
   Request request;
 };
@@ -107,19 +117,18 @@ bool SameCallbacks(const Callbacks* a, const Callbacks* b) {
 }
 
 // True when two requests of the same kind carry the same arguments.
-bool SameRequest(const Item& a, const Item& b) {
+bool SameRequest(Variant va, const Cold& a, Variant vb, const Cold& b) {
   const Request& x = a.request;
   const Request& y = b.request;
-  if (a.variant != b.variant || x.given != y.given) return false;
-  if (a.variant == Variant::From && !(a.captured == b.captured)) return false;
+  if (va != vb || x.given != y.given) return false;
+  if (va == Variant::From && !(a.captured == b.captured)) return false;
   auto same = [&](uint32_t bit, auto p, auto q) { return !(x.given & bit) || p == q; };
   return same(kX, x.axes.x, y.axes.x) && same(kY, x.axes.y, y.axes.y) &&
          same(kZ, x.axes.z, y.axes.z) && same(kPosition, x.position, y.position) &&
          same(kTime, x.time, y.time) && same(kDelay, x.delay, y.delay) &&
          same(kEase, x.ease, y.ease) && same(kLoop, x.loop, y.loop) &&
-         same(kLocal, x.local, y.local) && same(kFrom, x.from, y.from) &&
-         same(kTo, x.to, y.to) && same(kVolume, x.volume, y.volume) &&
-         same(kAudioSource, x.source, y.source) &&
+         same(kLocal, x.local, y.local) && same(kFrom, x.from, y.from) && same(kTo, x.to, y.to) &&
+         same(kVolume, x.volume, y.volume) && same(kAudioSource, x.source, y.source) &&
          SameCallbacks(a.callbacks.get(), b.callbacks.get());
 }
 
@@ -131,14 +140,20 @@ float PunchCurve(float v) {
 
 const char* KindName(Kind k, Variant v) {
   switch (k) {
-    case Kind::Move: return v == Variant::To ? "MoveTo" : (v == Variant::From ? "MoveFrom" : "MoveBy");
-    case Kind::Rotate: return v == Variant::To ? "RotateTo" : "RotateFrom";
+    case Kind::Move:
+      return v == Variant::To ? "MoveTo" : (v == Variant::From ? "MoveFrom" : "MoveBy");
+    case Kind::Rotate:
+      return v == Variant::To ? "RotateTo" : "RotateFrom";
     case Kind::Scale:
       return v == Variant::To ? "ScaleTo" : (v == Variant::From ? "ScaleFrom" : "ScaleAdd");
-    case Kind::Value: return "ValueTo";
-    case Kind::Audio: return "AudioTo";
-    case Kind::Punch: return "PunchScale";
-    case Kind::Shake: return "ShakePosition";
+    case Kind::Value:
+      return "ValueTo";
+    case Kind::Audio:
+      return "AudioTo";
+    case Kind::Punch:
+      return "PunchScale";
+    case Kind::Shake:
+      return "ShakePosition";
   }
   return "Tween";
 }
@@ -146,7 +161,11 @@ const char* KindName(Kind k, Variant v) {
 }  // namespace
 
 struct TweenSystem::Impl {
-  std::vector<Item> items;
+  // Tween records in request order, split in two arrays with the same index.
+  std::vector<Hot> hot;
+  std::vector<Cold> cold;
+  // Objects and components freed since the last sweep (tweens of them must not run again).
+  std::vector<const Object*> doomed;
   // Euler angles that rotate tweens last wrote, per object and space (0 world, 1 local).
   struct Angles {
     Vector3 value[2]{};
@@ -154,6 +173,7 @@ struct TweenSystem::Impl {
   };
   std::unordered_map<const Object*, Angles> angles;
   uint32_t random = 0x2545F491u;
+  bool anyDead = false;  // records to sweep out at the end of the pass
 
   float Random11() {
     // xorshift32: a fixed sequence, so headless runs repeat exactly.
@@ -163,17 +183,33 @@ struct TweenSystem::Impl {
     return static_cast<float>(random) / 4294967295.0f * 2.0f - 1.0f;
   }
 
-  static bool Live(const Item& it) { return it.phase != Phase::Dead && it.life->alive; }
+  // Ends the tweens of freed objects and audio sources. Runs before any tween is touched
+  // after a free, so a new object at a freed address never meets the old one's tweens.
+  void Sweep() {
+    if (doomed.empty()) return;
+    std::sort(doomed.begin(), doomed.end());
+    auto gone = [&](const Object* o) {
+      return o && std::binary_search(doomed.begin(), doomed.end(), o);
+    };
+    for (size_t i = 0; i < hot.size(); ++i) {
+      if (hot[i].phase == Phase::Dead) continue;
+      if (gone(cold[i].target) || gone(cold[i].source)) {
+        End(i);
+        hot[i].tf = nullptr;
+      }
+    }
+    doomed.clear();
+  }
 
   // ---- reading and writing the tweened property ----
-  static Vector3 ReadPosition(const Item& it) {
-    return it.local ? it.tf->localPosition() : it.tf->position();
+  static Vector3 ReadPosition(const Hot& h) {
+    return h.local ? h.tf->localPosition() : h.tf->position();
   }
-  static void WritePosition(Item& it, Vector3 p) {
-    if (it.local) {
-      it.tf->SetLocalPosition(p);
+  static void WritePosition(const Hot& h, Vector3 p) {
+    if (h.local) {
+      h.tf->SetLocalPosition(p);
     } else {
-      it.tf->SetPosition(p);
+      h.tf->SetPosition(p);
     }
   }
   // The object's Euler angles in 0..360. Where the rotation still stands where a rotate tween
@@ -190,91 +226,117 @@ struct TweenSystem::Impl {
     }
     return q.EulerAngles();
   }
-  static void WriteAngles(Item& it, Vector3 e) {
-    if (it.local) {
-      it.tf->SetLocalEulerAngles(e);
+  static void WriteAngles(const Hot& h, Vector3 e) {
+    if (h.local) {
+      h.tf->SetLocalEulerAngles(e);
     } else {
-      it.tf->SetEulerAngles(e);
+      h.tf->SetEulerAngles(e);
     }
   }
-  void RememberAngles(const Item& it) {
-    if (it.kind != Kind::Rotate || !it.wrote || !it.life->alive) return;
-    auto& a = angles[it.target];
-    a.value[it.local] = it.current;
-    a.has[it.local] = true;
+  void RememberAngles(size_t i) {
+    const Hot& h = hot[i];
+    if (h.kind != Kind::Rotate || !h.tf) return;
+    auto& a = angles[cold[i].target];
+    a.value[h.local] = cold[i].current;
+    a.has[h.local] = true;
   }
 
   // Ends a tween without completing it (replaced or stopped).
-  void Kill(Item& it) {
-    if (it.phase == Phase::Running) RememberAngles(it);
-    it.phase = Phase::Dead;
+  void Kill(size_t i) {
+    if (hot[i].phase == Phase::Running) RememberAngles(i);
+    End(i);
+  }
+  void End(size_t i) {
+    hot[i].phase = Phase::Dead;
+    anyDead = true;
   }
 
-  // Sets the property for the eased fraction of fraction `v`. May call "onupdate".
+  // Sets the property for the elapsed fraction `v`. May call "onupdate".
   void Apply(size_t i, float v) {
-    Item& it = items[i];
-    float f = EaseValue(it.ease, v);
-    Vector3 value = it.start + (it.end - it.start) * f;
-    it.wrote = true;
-    switch (it.kind) {
-      case Kind::Move: WritePosition(it, value); break;
-      case Kind::Rotate:
-        it.current = value;
-        WriteAngles(it, value);
-        break;
-      case Kind::Scale: it.tf->SetLocalScale(value); break;
-      case Kind::Audio:
-        if (AudioSource* s = it.source.get()) s->SetVolume(value.x);
-        break;
-      case Kind::Punch: it.tf->SetLocalScale(it.start + it.end * PunchCurve(v)); break;
-      case Kind::Shake: {
-        float left = 1 - v;
-        Vector3 off{Random11() * it.end.x * left, Random11() * it.end.y * left,
-                    Random11() * it.end.z * left};
-        WritePosition(it, it.start + off);
-        break;
-      }
-      case Kind::Value: CallUpdate(i, value.x); break;
+    Hot& h = hot[i];
+    if (h.kind == Kind::Move) {  // the common case, kept inline
+      WritePosition(h, h.start + (h.end - h.start) * EaseValue(h.ease, v));
+    } else if (h.kind == Kind::Scale) {
+      h.tf->SetLocalScale(h.start + (h.end - h.start) * EaseValue(h.ease, v));
+    } else {
+      ApplyOther(i, v);
     }
   }
-
-  void CallUpdate(size_t i, float value) {
-    Item& it = items[i];
-    if (!it.callbacks || it.callbacks->onUpdate.empty()) return;
-    std::shared_ptr<const Callbacks> cb = it.callbacks;  // the call may move `it`
-    it.target->SendMessage(cb->onUpdate, Arg(value));
+  [[gnu::noinline]] void ApplyOther(size_t i, float v) {
+    Hot& h = hot[i];
+    switch (h.kind) {
+      case Kind::Move:
+      case Kind::Scale:
+        break;
+      case Kind::Rotate: {
+        Vector3 e = h.start + (h.end - h.start) * EaseValue(h.ease, v);
+        cold[i].current = e;
+        WriteAngles(h, e);
+        break;
+      }
+      case Kind::Audio:
+        cold[i].source->SetVolume(h.start.x + (h.end.x - h.start.x) * EaseValue(h.ease, v));
+        break;
+      case Kind::Punch:
+        h.tf->SetLocalScale(h.start + h.end * PunchCurve(v));
+        break;
+      case Kind::Shake: {
+        float left = 1 - v;
+        Vector3 off{Random11() * h.end.x * left, Random11() * h.end.y * left,
+                    Random11() * h.end.z * left};
+        WritePosition(h, h.start + off);
+        break;
+      }
+      case Kind::Value: {
+        const auto& cb = cold[i].callbacks;
+        if (!cb || cb->onUpdate.empty()) break;
+        std::shared_ptr<const Callbacks> keep = cb;  // the call may move the records
+        cold[i].target->SendMessage(keep->onUpdate,
+                                    Arg(h.start.x + (h.end.x - h.start.x) * EaseValue(h.ease, v)));
+        break;
+      }
+    }
   }
 
   // Reaches the end: exact final values, then "onupdate" (value tweens) and "oncomplete".
   void Complete(size_t i) {
-    Item& it = items[i];
-    it.wrote = true;
-    switch (it.kind) {
-      case Kind::Move: WritePosition(it, it.end); break;
+    Hot& h = hot[i];
+    switch (h.kind) {
+      case Kind::Move:
+        WritePosition(h, h.end);
+        break;
       case Kind::Rotate:
-        it.current = it.end;
-        WriteAngles(it, it.end);
+        cold[i].current = h.end;
+        WriteAngles(h, h.end);
         break;
-      case Kind::Scale: it.tf->SetLocalScale(it.end); break;
+      case Kind::Scale:
+        h.tf->SetLocalScale(h.end);
+        break;
       case Kind::Audio:
-        if (AudioSource* s = it.source.get()) s->SetVolume(it.end.x);
+        cold[i].source->SetVolume(h.end.x);
         break;
-      case Kind::Punch: it.tf->SetLocalScale(it.start); break;
-      case Kind::Shake: WritePosition(it, it.start); break;
-      case Kind::Value: break;
+      case Kind::Punch:
+        h.tf->SetLocalScale(h.start);
+        break;
+      case Kind::Shake:
+        WritePosition(h, h.start);
+        break;
+      case Kind::Value:
+        break;
     }
-    RememberAngles(it);
-    it.phase = Phase::Dead;
-    std::shared_ptr<const Callbacks> cb = it.callbacks;
+    RememberAngles(i);
+    End(i);
+    std::shared_ptr<const Callbacks> cb = cold[i].callbacks;
     if (!cb) return;
-    GameObject* target = it.target;
-    std::shared_ptr<Object::Life> life = it.lifeRef;
-    if (it.kind == Kind::Value && !cb->onUpdate.empty()) {
-      target->SendMessage(cb->onUpdate, Arg(it.end.x));
-      if (!life->alive) return;
+    // Copies: the calls may add tweens, which moves the records.
+    GameObject* target = cold[i].target;
+    std::shared_ptr<Object::Life> life = cold[i].life;
+    if (h.kind == Kind::Value && !cb->onUpdate.empty()) {
+      target->SendMessage(cb->onUpdate, Arg(h.end.x));
     }
     if (cb->onComplete.empty()) return;
-    GameObject* receiver = cb->hasCompleteTarget ? cb->completeTarget.get() : target;
+    GameObject* receiver =
+        cb->hasCompleteTarget ? cb->completeTarget.get() : (life->alive ? target : nullptr);
     if (!receiver) {
       Log::Error("Tween oncomplete \"" + cb->onComplete + "\" skipped: its target is gone");
       return;
@@ -284,147 +346,140 @@ struct TweenSystem::Impl {
 
   // Advances a running tween by `dt` and sets its property; may complete it.
   void Step(size_t i, float dt) {
-    Item& it = items[i];
-    it.clock += dt;
-    if (it.time <= 0) {
+    Hot& h = hot[i];
+    h.clock += dt;
+    if (h.time <= 0) {
       Complete(i);
       return;
     }
-    double time = it.time;
-    switch (it.loop) {
-      case LoopType::None:
-        if (it.clock >= time - kClockEps) {
-          Complete(i);
-          return;
-        }
-        break;
-      case LoopType::Loop:
-        if (it.clock >= time - kClockEps) {
-          it.clock = std::max(0.0, it.clock - time * std::floor((it.clock + kClockEps) / time));
-        }
-        break;
-      case LoopType::PingPong:
-        if (it.clock >= time - kClockEps) {
-          double legs = std::floor((it.clock + kClockEps) / time);
-          it.clock = std::max(0.0, it.clock - legs * time);
-          if (std::fmod(legs, 2.0) == 1.0) it.reverse = !it.reverse;
-        }
-        break;
+    double time = h.time;
+    if (h.clock >= time - kClockEps) {
+      if (h.loop == LoopType::None) {
+        Complete(i);
+        return;
+      }
+      double legs = std::floor((h.clock + kClockEps) / time);
+      h.clock = std::max(0.0, h.clock - legs * time);
+      if (h.loop == LoopType::PingPong && std::fmod(legs, 2.0) == 1.0) h.reverse = !h.reverse;
     }
-    float v = static_cast<float>(it.clock / time);
-    Apply(i, it.reverse ? 1 - v : v);
+    float v = static_cast<float>(h.clock / time);
+    Apply(i, h.reverse ? 1 - v : v);
   }
 
   // The delay has passed: resolves conflicts, takes the start values and the targets.
   // False when the tween was dropped.
   bool Begin(size_t i) {
-    Item& it = items[i];
-    if (it.kind != Kind::Value) {
-      for (size_t j = 0; j < items.size(); ++j) {
-        Item& other = items[j];
-        if (j == i || other.phase != Phase::Running || other.target != it.target ||
-            other.kind != it.kind || !other.life->alive)
+    Hot& h = hot[i];
+    Cold& c = cold[i];
+    if (h.kind != Kind::Value) {
+      for (size_t j = 0; j < hot.size(); ++j) {
+        if (j == i || hot[j].phase != Phase::Running || hot[j].kind != h.kind ||
+            cold[j].target != c.target)
           continue;
-        if (it.kind == Kind::Audio && other.source.get() != it.source.get()) continue;
-        if (SameRequest(it, other)) {
-          it.phase = Phase::Dead;  // identical to the running one: dropped
+        if (h.kind == Kind::Audio && cold[j].source != c.source) continue;
+        if (SameRequest(h.variant, c, hot[j].variant, cold[j])) {
+          End(i);  // identical to the running one: dropped
           return false;
         }
-        Kill(other);  // replaced: never completes
+        Kill(j);  // replaced: never completes
       }
     }
-    it.phase = Phase::Running;
-    const Request& r = it.request;
-    uint8_t mask = r.AxisMask();
-    auto named = [&](Vector3 base, Vector3 given) {
+    h.phase = Phase::Running;
+    const Request& r = c.request;
+    const uint8_t mask = r.AxisMask();
+    const Vector3 given = r.Values();
+    auto named = [&](Vector3 base, Vector3 values) {
       for (int a = 0; a < 3; ++a)
-        if (mask & (1 << a)) base[a] = given[a];
+        if (mask & (1 << a)) base[a] = values[a];
       return base;
     };
-    Vector3 given = (r.given & kPosition) ? r.position : r.axes;
-    if (r.given & kPosition) {
-      for (int a = 0; a < 3; ++a)
-        if (r.given & (1u << a)) given[a] = r.axes[a];
-    }
-    switch (it.kind) {
+    switch (h.kind) {
       case Kind::Move:
-        it.start = ReadPosition(it);
-        if (it.variant == Variant::To) it.end = named(it.start, given);
-        if (it.variant == Variant::From) it.end = named(it.start, it.captured);
-        if (it.variant == Variant::By) it.end = named(it.start, it.start + given);
+      case Kind::Scale:
+        h.start = h.kind == Kind::Move ? ReadPosition(h) : h.tf->localScale();
+        if (h.variant == Variant::To) h.end = named(h.start, given);
+        if (h.variant == Variant::From) h.end = named(h.start, c.captured);
+        if (h.variant == Variant::By) h.end = named(h.start, h.start + given);
         break;
       case Kind::Rotate:
-        if (it.variant == Variant::From) {
+        if (h.variant == Variant::From) {
           // From the given numbers as given (not folded into 0..360), back to the angles
           // the object had, the whole way.
-          it.start = it.fromAngles;
-          it.end = it.captured;
+          h.start = c.fromAngles;
+          h.end = c.captured;
         } else {
-          it.start = ReadAngles(it.target, it.tf, it.local);
-          it.end = named(it.start, given);
+          h.start = ReadAngles(c.target, h.tf, h.local);
+          h.end = named(h.start, given);
           // Shorter arc; a difference of 180 (give or take the read-back's float noise) is
           // not shifted.
           for (int a = 0; a < 3; ++a) {
-            float diff = it.end[a] - it.start[a];
-            if (diff > 180 + kHalfTurnSlack) it.end[a] -= 360;
-            if (diff < -180 - kHalfTurnSlack) it.end[a] += 360;
+            float diff = h.end[a] - h.start[a];
+            if (diff > 180 + kHalfTurnSlack) h.end[a] -= 360;
+            if (diff < -180 - kHalfTurnSlack) h.end[a] += 360;
           }
         }
-        it.current = it.start;
-        break;
-      case Kind::Scale:
-        it.start = it.tf->localScale();
-        if (it.variant == Variant::To) it.end = named(it.start, given);
-        if (it.variant == Variant::From) it.end = named(it.start, it.captured);
-        if (it.variant == Variant::By) it.end = named(it.start, it.start + given);
+        c.current = h.start;
         break;
       case Kind::Value:
-        it.start = {r.from, 0, 0};
-        it.end = {r.to, 0, 0};
+        h.start = {r.from, 0, 0};
+        h.end = {r.to, 0, 0};
         break;
       case Kind::Audio: {
-        AudioSource* s = it.source.get();
-        float now = s ? s->volume() : 0;
-        it.start = {now, 0, 0};
-        it.end = {(r.given & kVolume) ? r.volume : now, 0, 0};
+        float now = c.source->volume();
+        h.start = {now, 0, 0};
+        h.end = {(r.given & kVolume) ? r.volume : now, 0, 0};
         break;
       }
       case Kind::Punch:
-        it.start = it.tf->localScale();
-        it.end = named(Vector3{}, given);
+        h.start = h.tf->localScale();
+        h.end = named(Vector3{}, given);
         break;
       case Kind::Shake:
-        it.start = ReadPosition(it);
-        it.end = named(Vector3{}, given);
+        h.start = ReadPosition(h);
+        h.end = named(Vector3{}, given);
         break;
     }
     return true;
   }
 
   void Pass(float dt) {
-    if (items.empty() || dt <= 0) return;  // time scale 0: nothing starts or advances
-    uint64_t frame = Runtime::Get().time().frameCount;
+    Sweep();
+    if (hot.empty() || dt <= 0) return;  // time scale 0: nothing starts or advances
+    const uint64_t frame = Runtime::Get().time().frameCount;
     // Tweens requested by callbacks during the pass are appended and start in it.
-    for (size_t i = 0; i < items.size(); ++i) {
-      Item& it = items[i];
-      if (it.phase == Phase::Dead) continue;
-      if (!it.life->alive || (it.kind == Kind::Audio && !it.source)) {
-        it.phase = Phase::Dead;  // dies with its object (or its audio source)
-        continue;
-      }
-      float step = it.frame == frame ? 0.0f : dt;
-      if (it.phase == Phase::Running) {
+    for (size_t i = 0; i < hot.size(); ++i) {
+      if (!doomed.empty()) Sweep();  // a callback freed objects
+      // The transforms lie apart in memory: ask for the one a few records ahead early.
+      if (i + 8 < hot.size()) __builtin_prefetch(hot[i + 8].tf);
+      Hot& h = hot[i];
+      if (h.phase == Phase::Dead) continue;
+      const float step = h.frame == frame ? 0.0f : dt;
+      if (h.phase == Phase::Running) {
         Step(i, step);
         continue;
       }
-      it.clock += step;
-      if (it.clock < it.delay - kClockEps) continue;
-      it.clock = std::max(0.0, it.clock - it.delay);  // the rest of the frame runs the tween
+      h.clock += step;
+      if (h.clock < h.delay - kClockEps) continue;
+      h.clock = std::max(0.0, h.clock - h.delay);  // the rest of the frame runs the tween
       if (Begin(i)) Step(i, 0);
     }
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [](const Item& it) { return it.phase == Phase::Dead; }),
-                items.end());
+    Compact();
+  }
+
+  void Compact() {
+    if (!anyDead) return;
+    anyDead = false;
+    size_t w = 0;
+    for (size_t i = 0; i < hot.size(); ++i) {
+      if (hot[i].phase == Phase::Dead) continue;
+      if (w != i) {
+        hot[w] = hot[i];
+        cold[w] = std::move(cold[i]);
+      }
+      ++w;
+    }
+    hot.resize(w);
+    cold.resize(w);
   }
 
   // ---- requests ----
@@ -541,22 +596,23 @@ struct TweenSystem::Impl {
     if (!target || !target->IsAlive()) {
       throw ScriptError(std::string("Tween.") + api + ": the object to tween is empty");
     }
-    Item it;
-    it.kind = kind;
-    it.variant = variant;
-    it.request = Parse(args, api);
-    const Request& r = it.request;
-    it.callbacks = ParseCallbacks(args, r.given);
-    it.loop = r.loop;
-    it.ease = r.ease;
-    it.local = kind == Kind::Scale || kind == Kind::Punch ? true : r.local;
-    it.time = r.time;
-    it.delay = r.delay;
-    it.target = target;
-    it.tf = &target->transform();
-    it.lifeRef = target->life();
-    it.life = it.lifeRef.get();
-    it.frame = Runtime::Get().time().frameCount;
+    Sweep();
+    Hot h;
+    Cold c;
+    h.kind = kind;
+    h.variant = variant;
+    c.request = Parse(args, api);
+    const Request& r = c.request;
+    c.callbacks = ParseCallbacks(args, r.given);
+    h.loop = r.loop;
+    h.ease = r.ease;
+    h.local = kind == Kind::Scale || kind == Kind::Punch ? true : r.local;
+    h.time = r.time;
+    h.delay = r.delay;
+    h.tf = &target->transform();
+    h.frame = Runtime::Get().time().frameCount;
+    c.target = target;
+    c.life = target->life();
 
     if (kind == Kind::Audio) {
       AudioSource* s = r.source ? r.source : target->GetComponent<AudioSource>();
@@ -564,34 +620,31 @@ struct TweenSystem::Impl {
         Log::Error(std::string("Tween.AudioTo: '") + target->name() + "' has no audio source");
         return;
       }
-      it.source.Reset(s);
+      c.source = s;
     }
     if (variant == Variant::From) {
       // The given values take effect at once; the tween goes back to the values it had.
-      uint8_t mask = r.AxisMask();
-      Vector3 given = (r.given & kPosition) ? r.position : r.axes;
-      if (r.given & kPosition) {
-        for (int a = 0; a < 3; ++a)
-          if (r.given & (1u << a)) given[a] = r.axes[a];
-      }
+      const uint8_t mask = r.AxisMask();
+      const Vector3 given = r.Values();
       auto named = [&](Vector3 base) {
         for (int a = 0; a < 3; ++a)
           if (mask & (1 << a)) base[a] = given[a];
         return base;
       };
       if (kind == Kind::Move) {
-        it.captured = ReadPosition(it);
-        WritePosition(it, named(it.captured));
+        c.captured = ReadPosition(h);
+        WritePosition(h, named(c.captured));
       } else if (kind == Kind::Scale) {
-        it.captured = it.tf->localScale();
-        it.tf->SetLocalScale(named(it.captured));
+        c.captured = h.tf->localScale();
+        h.tf->SetLocalScale(named(c.captured));
       } else if (kind == Kind::Rotate) {
-        it.captured = ReadAngles(target, it.tf, it.local);
-        it.fromAngles = named(it.captured);
-        WriteAngles(it, it.fromAngles);
+        c.captured = ReadAngles(target, h.tf, h.local);
+        c.fromAngles = named(c.captured);
+        WriteAngles(h, c.fromAngles);
       }
     }
-    items.push_back(std::move(it));
+    hot.push_back(h);
+    cold.push_back(std::move(c));
   }
 };
 
@@ -612,16 +665,20 @@ TweenSystem& TweenSystem::Get() {
 void TweenSystem::AfterRoutines(float dt) { impl_->Pass(dt); }
 
 void TweenSystem::OnDestroyed(Object* o) {
+  if (!impl_->hot.empty()) impl_->doomed.push_back(o);
   if (!impl_->angles.empty()) impl_->angles.erase(o);
 }
 
 void TweenSystem::OnReset() {
-  impl_->items.clear();
+  impl_->hot.clear();
+  impl_->cold.clear();
+  impl_->doomed.clear();
   impl_->angles.clear();
+  impl_->anyDead = false;
   impl_->random = 0x2545F491u;
 }
 
-size_t TweenSystem::size() const { return impl_->items.size(); }
+size_t TweenSystem::size() const { return impl_->hot.size(); }
 
 // ---------------------------------------------------------------- Tween
 
@@ -655,14 +712,17 @@ void Tween::ShakePosition(GameObject* t, const TweenArgs& a) {
 void Tween::Stop(GameObject* target) {
   if (!target) throw ScriptError("Tween.Stop: the object is empty");
   auto& impl = TweenSystem::Get().impl();
-  for (auto& it : impl.items)
-    if (it.target == target && TweenSystem::Impl::Live(it)) impl.Kill(it);
+  impl.Sweep();
+  for (size_t i = 0; i < impl.hot.size(); ++i)
+    if (impl.cold[i].target == target && impl.hot[i].phase != Phase::Dead) impl.Kill(i);
 }
 
 int Tween::Count(GameObject* target) {
+  auto& impl = TweenSystem::Get().impl();
+  impl.Sweep();
   int n = 0;
-  for (const auto& it : TweenSystem::Get().impl().items)
-    if (it.target == target && TweenSystem::Impl::Live(it)) ++n;
+  for (size_t i = 0; i < impl.hot.size(); ++i)
+    if (impl.cold[i].target == target && impl.hot[i].phase != Phase::Dead) ++n;
   return n;
 }
 

@@ -10,12 +10,15 @@
 // call with exactly "to"), "oncomplete" (called by name at the end, on "oncompletetarget" when
 // given, else on the tweened object), "audiosource" and "volume" (audio tweens).
 //
-// Timing: a tween waits its delay, then takes the current values as its start and reaches the
-// target after its time (0: at once). While the time scale is 0 nothing advances.
+// Timing: a tween's delay and time count on the scaled clock from the moment of the request (a
+// request made during a frame gets none of that frame's time). It waits its delay, then takes
+// the current values as its start and reaches the target after its time (0: at once). While
+// the time scale is 0 nothing starts or advances. Tweens run whether or not their object is
+// active. A looping or ping-pong tween never ends, so it never calls "oncomplete".
 // Conflicts: a tween other than a value tween that starts on an object already running one of
-// the same kind (move, rotate, scale, punch, shake, audio) replaces it - the replaced one never
-// calls its "oncomplete" - unless all its arguments are identical, in which case the new one is
-// dropped. Rotations take the shorter arc. A tween dies with its object.
+// the same kind (move, rotate, scale, punch, shake, audio per source) replaces it - the replaced
+// one never calls its "oncomplete" - unless all its arguments are identical, in which case the new
+// one is dropped. Rotations take the shorter arc. A tween dies with its object.
 #pragma once
 
 #include <cstddef>

@@ -12,14 +12,22 @@ std::string Lower(std::string_view s) {
 
 const char* TweenValue::TypeName() const {
   switch (type_) {
-    case Type::Number: return "a number";
-    case Type::Bool: return "true or false";
-    case Type::Text: return "a text";
-    case Type::Vector: return "a vector";
-    case Type::Object: return "an object";
-    case Type::Audio: return "an audio source";
-    case Type::Ease: return "an ease";
-    case Type::Loop: return "a loop type";
+    case Type::Number:
+      return "a number";
+    case Type::Bool:
+      return "true or false";
+    case Type::Text:
+      return "a text";
+    case Type::Vector:
+      return "a vector";
+    case Type::Object:
+      return "an object";
+    case Type::Audio:
+      return "an audio source";
+    case Type::Ease:
+      return "an ease";
+    case Type::Loop:
+      return "a loop type";
   }
   return "a value";
 }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,8 +26,9 @@ class TweenValue {
  public:
   enum class Type : uint8_t { Number, Bool, Text, Vector, Object, Audio, Ease, Loop };
 
-  TweenValue(int v) : type_(Type::Number), number_(static_cast<float>(v)) {}
-  TweenValue(long v) : type_(Type::Number), number_(static_cast<float>(v)) {}
+  template <class I>
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) TweenValue(I v)
+      : type_(Type::Number), number_(static_cast<float>(v)) {}
   TweenValue(float v) : type_(Type::Number), number_(v) {}
   TweenValue(double v) : type_(Type::Number), number_(static_cast<float>(v)) {}
   TweenValue(bool v) : type_(Type::Bool), flag_(v) {}

@@ -1,3 +1,5 @@
+#include "engine/storage/nrbf/nrbf.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/json/json_record.h"
-#include "engine/storage/nrbf/nrbf.h"
 #include "tests/engine/stored_records.h"
 
 using engine::List;
@@ -25,7 +26,9 @@ std::string Slurp(const fs::path& p) {
   return ss.str();
 }
 
-fs::path Fixture(const std::string& name) { return fs::path(BALLGAME_FIXTURES_DIR) / "nrbf" / name; }
+fs::path Fixture(const std::string& name) {
+  return fs::path(BALLGAME_FIXTURES_DIR) / "nrbf" / name;
+}
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
@@ -107,7 +110,8 @@ TEST(Nrbf, EqualStringsAreStoredOnceAndReadBack) {
   s.miniMoregames = List<std::string>{"same", "other", "same"};
   std::string bytes = nrbf::Write(s);
   size_t count = 0;
-  for (size_t at = bytes.find("same"); at != std::string::npos; at = bytes.find("same", at + 1)) ++count;
+  for (size_t at = bytes.find("same"); at != std::string::npos; at = bytes.find("same", at + 1))
+    ++count;
   EXPECT_EQ(count, 1u);
 
   Services back;
@@ -159,9 +163,10 @@ TEST(NrbfBadInput, CorruptFilesAreClearErrors) {
       {"negative array length", [](std::string& s) { PutI32(s, 0x251 + 5, -1); }, "negative"},
       {"negative list count", [](std::string& s) { PutI32(s, 0x249, -1); }, "negative"},
       {"count beyond the array", [](std::string& s) { PutI32(s, 0x249, 17); }, "beyond"},
-      {"huge member count", [](std::string& s) { PutI32(s, 0x56 + 1 + 4 + 9, 0x40000000); }, "member count"},
-      {"huge string length",
-       [](std::string& s) { s.replace(0x11 + 5, 1, "\xff\xff\xff\xff\x07"); }, "string length"},
+      {"huge member count", [](std::string& s) { PutI32(s, 0x56 + 1 + 4 + 9, 0x40000000); },
+       "member count"},
+      {"huge string length", [](std::string& s) { s.replace(0x11 + 5, 1, "\xff\xff\xff\xff\x07"); },
+       "string length"},
       {"unknown record type", [](std::string& s) { s[0x251] = 0x2a; }, "record type"},
       {"boolean neither 0 nor 1", [](std::string& s) { s[0x193] = 2; }, "boolean"},
       {"bytes after the end", [](std::string& s) { s += '\0'; }, "after the end"},
@@ -203,20 +208,22 @@ TEST(NrbfBadInput, ARecordOfAnotherLibraryIsRejected) {
   EXPECT_NE(error.find("library"), std::string::npos) << error;
 }
 
-// Flipping any single byte never crashes or over-allocates (the sanitizer build checks).
+// Changing any single byte never crashes or over-allocates (the sanitizer build checks).
 TEST(NrbfBadInput, FlippedBytesNeverCrash) {
-  const std::string bytes = Slurp(Fixture("gamedata-e.dat"));
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    for (unsigned char x : {0x01, 0xff}) {
+  auto flipAll = [](const char* file, unsigned char mask) {
+    const std::string bytes = Slurp(Fixture(file));
+    for (size_t i = 0; i < bytes.size(); ++i) {
       std::string b = bytes;
-      b[i] = static_cast<char>(b[i] ^ x);
+      b[i] = static_cast<char>(b[i] ^ mask);
       Services s;
       std::string error;
       if (!nrbf::Read(b, s, &error)) {
         EXPECT_FALSE(error.empty());
       }
     }
-  }
+  };
+  flipAll("gamedata-e.dat", 0xff);           // large values: lengths, counts, ids
+  flipAll("gamedata-d-defaults.dat", 0x01);  // off by one
 }
 
 TEST(NrbfFile, WritesAtomicallyAndReadsBack) {

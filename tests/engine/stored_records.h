@@ -85,6 +85,7 @@ struct Services {
   std::optional<engine::List<std::string>> miniMoregames;
   int miniMoregamesVersion = 0;
 
+  // clang-format off
   void Reflect(engine::Reflector& r) {
 #define F(x) r.f(#x, x)
     F(isRated); F(mFreeSpinClaimed); F(isLuckyWheelSpin); F(mShownFirstTimerPack);
@@ -105,6 +106,7 @@ struct Services {
     F(miniMoregamesVersion);
 #undef F
   }
+  // clang-format on
 };
 
 }  // namespace storetest

@@ -45,7 +45,9 @@ class TweenTest : public ::testing::Test {
     Runtime::Reset();
   }
   // Runs frames for `seconds` of scaled time.
-  static void Run(float seconds) { Runtime::Get().Run(static_cast<int>(seconds / kDt + 0.5f), kDt); }
+  static void Run(float seconds) {
+    Runtime::Get().Run(static_cast<int>(seconds / kDt + 0.5f), kDt);
+  }
   static GameObject* Make(const char* name = "obj") { return GameObject::Create(name); }
   static float LocalX(GameObject* g) { return g->transform().localPosition().x; }
 
@@ -242,8 +244,8 @@ TEST_F(TweenTest, ReplacedMoveNeverCompletes) {
   GameObject* g = Make();
   auto* rec = g->AddComponent<Recorder>();
   Tween::MoveTo(g, {{"x", 10}, {"time", 1}, {"easetype", "linear"}, {"oncomplete", "Done"}});
-  Tween::MoveTo(g, {{"x", -10}, {"time", 1}, {"delay", 0.5}, {"easetype", "linear"},
-                    {"oncomplete", "Next"}});
+  Tween::MoveTo(
+      g, {{"x", -10}, {"time", 1}, {"delay", 0.5}, {"easetype", "linear"}, {"oncomplete", "Next"}});
   Run(0.5f);  // the first runs until the second's delay ends
   EXPECT_FLOAT_EQ(LocalX(g), 5.0f);
   Run(1.0f);
@@ -254,7 +256,10 @@ TEST_F(TweenTest, ReplacedMoveNeverCompletes) {
 TEST_F(TweenTest, IdenticalSecondRequestIsDropped) {
   GameObject* g = Make();
   auto* rec = g->AddComponent<Recorder>();
-  const TweenArgs args{{"y", 60}, {"time", 2}, {"easetype", "linear"}, {"looptype", "pingpong"},
+  const TweenArgs args{{"y", 60},
+                       {"time", 2},
+                       {"easetype", "linear"},
+                       {"looptype", "pingpong"},
                        {"oncomplete", "Done"}};
   Tween::RotateTo(g, args);
   Run(0.5f);
@@ -294,8 +299,12 @@ TEST_F(TweenTest, CompletionChainRequestsIdenticalTweensOncePerStep) {
     int ups = 0, downs = 0;
     void Move(float y, const char* next) {
       for (GameObject* s : stage)
-        Tween::MoveTo(s, {{"y", y}, {"time", 1}, {"islocal", true}, {"easetype", "linear"},
-                          {"oncomplete", next}, {"oncompletetarget", &gameObject()}});
+        Tween::MoveTo(s, {{"y", y},
+                          {"time", 1},
+                          {"islocal", true},
+                          {"easetype", "linear"},
+                          {"oncomplete", next},
+                          {"oncompletetarget", &gameObject()}});
     }
     void Up() { ++ups, Move(1, "Down"); }
     void Down() { ++downs, Move(-1, "Up"); }
@@ -329,12 +338,11 @@ TEST_F(TweenTest, RotationsTakeTheShorterArc) {
     float mid;  // the angle written halfway (linear)
     float end;  // the angle written at the end
   } cases[] = {
-      {0, 85, 275, 0, -85},        // back through 0 to -85, never through 180
-      {0, 275, 85, 360, 445},      // forward through 360
-      {0, 300, 85, 372.5f, 445},   // up through 360 and 0: 145 degrees, not 215
-      {2, 0, 180, 90, 180},        // exactly 180: not shifted
-      {2, 180, 0, 90, 0},
-      {2, 350, 10, 360, 370},
+      {0, 85, 275, 0, -85},       // back through 0 to -85, never through 180
+      {0, 275, 85, 360, 445},     // forward through 360
+      {0, 300, 85, 372.5f, 445},  // up through 360 and 0: 145 degrees, not 215
+      {2, 0, 180, 90, 180},       // exactly 180: not shifted
+      {2, 180, 0, 90, 0},        {2, 350, 10, 360, 370},
   };
   auto axes = [](int axis, float a) {
     Vector3 e{};
@@ -417,8 +425,12 @@ TEST_F(TweenTest, MoveFromAndBy) {
 TEST_F(TweenTest, ValueTweenLastUpdateIsExactlyTo) {
   GameObject* g = Make();
   auto* rec = g->AddComponent<Recorder>();
-  Tween::ValueTo(g, {{"from", 0}, {"to", 1}, {"time", 0.5}, {"delay", 0.5},
-                     {"onupdate", "OnValue"}, {"oncomplete", "Done"}});
+  Tween::ValueTo(g, {{"from", 0},
+                     {"to", 1},
+                     {"time", 0.5},
+                     {"delay", 0.5},
+                     {"onupdate", "OnValue"},
+                     {"oncomplete", "Done"}});
   Run(0.5f);
   ASSERT_EQ(rec->values.size(), 1u);  // started: the first update carries "from"
   EXPECT_EQ(rec->values[0], 0.0f);
@@ -436,8 +448,7 @@ TEST_F(TweenTest, AudioTweensTheVolume) {
   GameObject* music = Make("music");
   auto* other = music->AddComponent<AudioSource>();
   Tween::AudioTo(g, {{"volume", 0.45}, {"time", 0}});
-  Tween::AudioTo(g, {{"audiosource", other}, {"volume", 0}, {"time", 0.5},
-                     {"easetype", "linear"}});
+  Tween::AudioTo(g, {{"audiosource", other}, {"volume", 0}, {"time", 0.5}, {"easetype", "linear"}});
   Run(0.25f);
   EXPECT_FLOAT_EQ(own->volume(), 0.45f);
   EXPECT_FLOAT_EQ(other->volume(), 0.5f);
@@ -505,8 +516,8 @@ TEST_F(TweenTest, CallbackWithAGoneTargetLogsAndIsSkipped) {
   GameObject* g = Make();
   GameObject* host = Make("host");
   Tween::MoveTo(g, {{"x", 1}, {"time", 0.5}, {"oncomplete", "Next"}, {"oncompletetarget", host}});
-  Tween::MoveTo(Make("b"), {{"x", 1}, {"time", 0.5}, {"oncomplete", "Next"},
-                            {"oncompletetarget", nullptr}});
+  Tween::MoveTo(Make("b"),
+                {{"x", 1}, {"time", 0.5}, {"oncomplete", "Next"}, {"oncompletetarget", nullptr}});
   DestroyImmediate(host);
   Run(0.5f);
   EXPECT_EQ(LocalX(g), 1.0f);

@@ -31,12 +31,18 @@ int PrimWidth(Prim p) {
 
 std::string_view PrimTypeName(Prim p) {
   switch (p) {
-    case Prim::Boolean: return "System.Boolean";
-    case Prim::Int32: return "System.Int32";
-    case Prim::Int64: return "System.Int64";
-    case Prim::Single: return "System.Single";
-    case Prim::Double: return "System.Double";
-    default: return "";
+    case Prim::Boolean:
+      return "System.Boolean";
+    case Prim::Int32:
+      return "System.Int32";
+    case Prim::Int64:
+      return "System.Int64";
+    case Prim::Single:
+      return "System.Single";
+    case Prim::Double:
+      return "System.Double";
+    default:
+      return "";
   }
 }
 

@@ -56,8 +56,12 @@ bool ReadFields(std::string_view bytes, FieldList& fields, ClassName name, std::
 
 template <class R>
 constexpr ClassName NameOf() {
-  static_assert(requires { R::kNrbfClass; R::kNrbfLibrary; },
-                "a stored root record declares kNrbfClass and kNrbfLibrary");
+  static_assert(
+      requires {
+        R::kNrbfClass;
+        R::kNrbfLibrary;
+      },
+      "a stored root record declares kNrbfClass and kNrbfLibrary");
   return {R::kNrbfClass, R::kNrbfLibrary};
 }
 

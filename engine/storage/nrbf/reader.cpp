@@ -55,14 +55,14 @@ struct Value {
 struct Obj {
   enum Kind : uint8_t { Class, String, PrimArray, ObjArray } kind = Class;
   enum ArrayKind : uint8_t { StringArray, ObjectArray, BinaryArray } arrayKind = StringArray;
-  size_t offset = 0;            // where the record starts, for messages
-  int meta = -1;                // Class
-  std::vector<Value> values;    // Class members; ObjArray elements (null runs as one value)
-  std::string str;              // String
-  Prim prim = Prim::None;       // PrimArray
-  int32_t length = 0;           // arrays
-  std::string_view raw;         // PrimArray values
-  MemberType element;           // BinaryArray element type
+  size_t offset = 0;          // where the record starts, for messages
+  int meta = -1;              // Class
+  std::vector<Value> values;  // Class members; ObjArray elements (null runs as one value)
+  std::string str;            // String
+  Prim prim = Prim::None;     // PrimArray
+  int32_t length = 0;         // arrays
+  std::string_view raw;       // PrimArray values
+  MemberType element;         // BinaryArray element type
 };
 
 class Parser {
@@ -114,8 +114,7 @@ class Parser {
   size_t Left() const { return data_.size() - pos_; }
   void Need(size_t n) {
     if (Left() < n) {
-      Fail("truncated: " + std::to_string(n) + " bytes needed, " + std::to_string(Left()) +
-               " left",
+      Fail("truncated: " + std::to_string(n) + " bytes needed, " + std::to_string(Left()) + " left",
            pos_);
     }
   }
@@ -184,8 +183,12 @@ class Parser {
     t.bin = bin;
     switch (bin) {
       case BinType::Primitive:
-      case BinType::PrimitiveArray: t.prim = ReadPrim(); break;
-      case BinType::SystemClass: t.cls = Lps(); break;
+      case BinType::PrimitiveArray:
+        t.prim = ReadPrim();
+        break;
+      case BinType::SystemClass:
+        t.cls = Lps();
+        break;
       case BinType::Class:
         t.cls = Lps();
         t.library = LibraryRef();
@@ -193,8 +196,10 @@ class Parser {
       case BinType::String:
       case BinType::Object:
       case BinType::ObjectArray:
-      case BinType::StringArray: break;
-      default: Fail("unknown member type " + std::to_string(int(bin)), pos_ - 1);
+      case BinType::StringArray:
+        break;
+      default:
+        Fail("unknown member type " + std::to_string(int(bin)), pos_ - 1);
     }
     return t;
   }
@@ -217,7 +222,9 @@ class Parser {
       size_t at = pos_;
       auto rec = static_cast<Rec>(U8());
       switch (rec) {
-        case Rec::Library: ReadLibrary(at); continue;
+        case Rec::Library:
+          ReadLibrary(at);
+          continue;
         case Rec::ObjectString: {
           int32_t id = I32();
           Obj o;
@@ -231,7 +238,8 @@ class Parser {
           int32_t id = I32();
           return RefTo(id);
         }
-        case Rec::ObjectNull: return Nulls(1);
+        case Rec::ObjectNull:
+          return Nulls(1);
         case Rec::ObjectNullMultiple256:
         case Rec::ObjectNullMultiple: {
           if (!inArray) Fail("a null run outside an array", at);
@@ -241,7 +249,8 @@ class Parser {
         }
         case Rec::ClassWithId:
         case Rec::SystemClassWithMembersAndTypes:
-        case Rec::ClassWithMembersAndTypes: return ReadClass(rec, at, depth);
+        case Rec::ClassWithMembersAndTypes:
+          return ReadClass(rec, at, depth);
         case Rec::ArraySinglePrimitive: {
           int32_t id = I32();
           Obj o;
@@ -318,7 +327,8 @@ class Parser {
   void ReadRawItems(Obj& o, size_t at) {
     CheckLength(o, at);
     uint64_t n = static_cast<uint64_t>(o.length) * static_cast<uint64_t>(PrimWidth(o.prim));
-    if (n > Left()) Fail("array of " + std::to_string(o.length) + " items exceeds the bytes left", at);
+    if (n > Left())
+      Fail("array of " + std::to_string(o.length) + " items exceeds the bytes left", at);
     o.raw = Bytes(static_cast<size_t>(n));
   }
   void ReadElements(Obj& o, size_t at, int depth) {
@@ -341,7 +351,8 @@ class Parser {
       size_t metaAt = pos_;
       int32_t metaId = I32();
       auto it = metaById_.find(metaId);
-      if (it == metaById_.end()) Fail("class id " + std::to_string(metaId) + " not described", metaAt);
+      if (it == metaById_.end())
+        Fail("class id " + std::to_string(metaId) + " not described", metaAt);
       metaIndex = it->second;
     } else {
       ClassMeta m;
@@ -430,34 +441,49 @@ class Binder {
     n = n.substr(kListPrefix.size(), n.size() - kListPrefix.size() - 2);
     auto comma = n.find(',');
     std::string_view type = SimpleName(n);
-    std::string_view assembly = comma == std::string_view::npos ? "" : SimpleName(n.substr(comma + 1));
+    std::string_view assembly =
+        comma == std::string_view::npos ? "" : SimpleName(n.substr(comma + 1));
     switch (s.item) {
-      case Shape::PrimItem: return type == PrimTypeName(s.prim);
-      case Shape::StringItem: return type == "System.String";
-      case Shape::RecordItem: return type == s.itemClass && assembly == SimpleName(library_);
+      case Shape::PrimItem:
+        return type == PrimTypeName(s.prim);
+      case Shape::StringItem:
+        return type == "System.String";
+      case Shape::RecordItem:
+        return type == s.itemClass && assembly == SimpleName(library_);
     }
     return false;
   }
 
   static std::string Describe(const MemberType& t) {
     switch (t.bin) {
-      case BinType::Primitive: return "primitive " + std::to_string(int(t.prim));
-      case BinType::String: return "string";
-      case BinType::Object: return "object";
-      case BinType::SystemClass: return "system class " + t.cls;
-      case BinType::Class: return "class " + t.cls;
-      case BinType::ObjectArray: return "object array";
-      case BinType::StringArray: return "string array";
-      case BinType::PrimitiveArray: return "primitive array " + std::to_string(int(t.prim));
+      case BinType::Primitive:
+        return "primitive " + std::to_string(int(t.prim));
+      case BinType::String:
+        return "string";
+      case BinType::Object:
+        return "object";
+      case BinType::SystemClass:
+        return "system class " + t.cls;
+      case BinType::Class:
+        return "class " + t.cls;
+      case BinType::ObjectArray:
+        return "object array";
+      case BinType::StringArray:
+        return "string array";
+      case BinType::PrimitiveArray:
+        return "primitive array " + std::to_string(int(t.prim));
     }
     return "?";
   }
 
   bool TypeMatches(const MemberType& t, const Shape& s) {
     switch (s.kind) {
-      case Shape::Primitive: return t.bin == BinType::Primitive && t.prim == s.prim;
-      case Shape::String: return t.bin == BinType::String;
-      case Shape::List: return t.bin == BinType::SystemClass && ListNameMatches(t.cls, s);
+      case Shape::Primitive:
+        return t.bin == BinType::Primitive && t.prim == s.prim;
+      case Shape::String:
+        return t.bin == BinType::String;
+      case Shape::List:
+        return t.bin == BinType::SystemClass && ListNameMatches(t.cls, s);
     }
     return false;
   }
@@ -548,7 +574,8 @@ class Binder {
   // The first `size` elements of an object array, null runs expanded; fails on a null.
   std::vector<Value> LeadingObjects(const Obj& arr, int32_t size, const std::string& at) {
     std::vector<Value> out;
-    out.reserve(static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(arr.values.size()))));
+    out.reserve(
+        static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(arr.values.size()))));
     for (const Value& v : arr.values) {
       if (static_cast<int32_t>(out.size()) == size) break;
       if (v.kind == Value::Null) Fail(at + ": a null item within the list's count");
@@ -564,11 +591,15 @@ class Binder {
       Fail(at + ": the file holds class '" + m.name + "', expected '" + ListClassName(s, library_) +
            "'");
     }
-    if (m.members.size() != 3) Fail(at + ": a list class with " + std::to_string(m.members.size()) + " members");
+    if (m.members.size() != 3)
+      Fail(at + ": a list class with " + std::to_string(m.members.size()) + " members");
     int itemsAt = -1, sizeAt = -1, versionAt = -1;
     for (size_t i = 0; i < 3; ++i) {
       const std::string& n = m.members[i];
-      int* slot = n == "_items" ? &itemsAt : n == "_size" ? &sizeAt : n == "_version" ? &versionAt : nullptr;
+      int* slot = n == "_items"     ? &itemsAt
+                  : n == "_size"    ? &sizeAt
+                  : n == "_version" ? &versionAt
+                                    : nullptr;
       if (!slot || *slot >= 0) Fail(at + ": unexpected list member '" + n + "'");
       *slot = static_cast<int>(i);
     }
@@ -583,7 +614,9 @@ class Binder {
       case Shape::PrimItem:
         typeOk = itemsType.bin == BinType::PrimitiveArray && itemsType.prim == s.prim;
         break;
-      case Shape::StringItem: typeOk = itemsType.bin == BinType::StringArray; break;
+      case Shape::StringItem:
+        typeOk = itemsType.bin == BinType::StringArray;
+        break;
       case Shape::RecordItem:
         typeOk = itemsType.bin == BinType::Class && itemsType.cls == s.itemClass + "[]" &&
                  OurLibrary(itemsType.library);
@@ -599,22 +632,26 @@ class Binder {
     std::string itemsAtText = at + ": list items";
     switch (s.item) {
       case Shape::PrimItem: {
-        if (arr.kind != Obj::PrimArray || arr.prim != s.prim) Fail(itemsAtText + ": not an array of the item type");
+        if (arr.kind != Obj::PrimArray || arr.prim != s.prim)
+          Fail(itemsAtText + ": not an array of the item type");
         CheckCount(size, arr, at);
         list.Restore(size, arr.length, version);
         size_t width = static_cast<size_t>(PrimWidth(s.prim));
         for (int32_t i = 0; i < size; ++i) {
-          std::memcpy(list.Element(i)->ptr(), arr.raw.data() + width * static_cast<size_t>(i), width);
+          std::memcpy(list.Element(i)->ptr(), arr.raw.data() + width * static_cast<size_t>(i),
+                      width);
         }
         break;
       }
       case Shape::StringItem: {
-        if (arr.kind != Obj::ObjArray || arr.arrayKind != Obj::StringArray) Fail(itemsAtText + ": not a string array");
+        if (arr.kind != Obj::ObjArray || arr.arrayKind != Obj::StringArray)
+          Fail(itemsAtText + ": not a string array");
         CheckCount(size, arr, at);
         auto values = LeadingObjects(arr, size, at);
         list.Restore(size, arr.length, version);
         for (int32_t i = 0; i < size; ++i) {
-          *static_cast<std::string*>(list.Element(i)->ptr()) = StringAt(values[static_cast<size_t>(i)], itemsAtText);
+          *static_cast<std::string*>(list.Element(i)->ptr()) =
+              StringAt(values[static_cast<size_t>(i)], itemsAtText);
         }
         break;
       }

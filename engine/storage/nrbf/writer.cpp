@@ -130,9 +130,15 @@ class Writer {
 
   void MemberType(const Shape& s) {
     switch (s.kind) {
-      case Shape::Primitive: Byte(static_cast<uint8_t>(BinType::Primitive)); break;
-      case Shape::String: Byte(static_cast<uint8_t>(BinType::String)); break;
-      case Shape::List: Byte(static_cast<uint8_t>(BinType::SystemClass)); break;
+      case Shape::Primitive:
+        Byte(static_cast<uint8_t>(BinType::Primitive));
+        break;
+      case Shape::String:
+        Byte(static_cast<uint8_t>(BinType::String));
+        break;
+      case Shape::List:
+        Byte(static_cast<uint8_t>(BinType::SystemClass));
+        break;
     }
   }
   void MemberInfo(const Shape& s) {
@@ -221,9 +227,15 @@ class Writer {
       Lps("_size");
       Lps("_version");
       switch (p.shape.item) {
-        case Shape::PrimItem: Byte(static_cast<uint8_t>(BinType::PrimitiveArray)); break;
-        case Shape::StringItem: Byte(static_cast<uint8_t>(BinType::StringArray)); break;
-        case Shape::RecordItem: Byte(static_cast<uint8_t>(BinType::Class)); break;
+        case Shape::PrimItem:
+          Byte(static_cast<uint8_t>(BinType::PrimitiveArray));
+          break;
+        case Shape::StringItem:
+          Byte(static_cast<uint8_t>(BinType::StringArray));
+          break;
+        case Shape::RecordItem:
+          Byte(static_cast<uint8_t>(BinType::Class));
+          break;
       }
       Byte(static_cast<uint8_t>(BinType::Primitive));
       Byte(static_cast<uint8_t>(BinType::Primitive));
@@ -262,7 +274,8 @@ class Writer {
         Byte(Rec::ArraySingleString);
         I32(p.id);
         I32(capacity);
-        for (int i = 0; i < size; ++i) WriteString(*static_cast<std::string*>(list.Element(i)->ptr()));
+        for (int i = 0; i < size; ++i)
+          WriteString(*static_cast<std::string*>(list.Element(i)->ptr()));
         WriteNulls(capacity - size);
         break;
       }
