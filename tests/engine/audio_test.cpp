@@ -6,7 +6,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
-#include "engine/render/resources.h"
+#include "engine/scene/assets.h"
 
 using namespace engine;
 
@@ -27,7 +27,6 @@ class AudioTest : public ::testing::Test {
   }
   void TearDown() override {
     Trace::SetSink({});
-    Resources::Clear();
     Runtime::Reset();
   }
   AudioSource* Source(const char* name, bool loop = false) {
@@ -86,8 +85,10 @@ TEST_F(AudioTest, PauseOneShotAndPlayAtPoint) {
   EXPECT_EQ(fx->oneShotsPlaying(), 0);
 
   // A clip played at a point lives on its own object until the clip ends.
-  Resources::Register("BUTTON", &clip);
-  AudioSource* p = AudioSource::PlayClipAtPoint(Resources::Load<AudioClip>("BUTTON"), {1, 2, 3});
+  auto own = std::make_unique<AudioClip>("Tick");
+  own->length = 0.5f;
+  Assets::Add(std::move(own));
+  AudioSource* p = AudioSource::PlayClipAtPoint(Resources::Load<AudioClip>("Tick"), {1, 2, 3});
   ASSERT_NE(p, nullptr);
   GameObject* g = &p->gameObject();
   EXPECT_EQ(g->name(), "One shot audio");
@@ -95,7 +96,6 @@ TEST_F(AudioTest, PauseOneShotAndPlayAtPoint) {
   Ref<GameObject> ref(g);
   Runtime::Get().Run(7, kFrame);
   EXPECT_FALSE(ref);
-  EXPECT_EQ(Resources::Load<AudioClip>("MENUBUTTON"), nullptr);
   EXPECT_EQ(AudioSource::PlayClipAtPoint(nullptr, {}), nullptr);
 }
 

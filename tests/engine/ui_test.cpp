@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -49,6 +50,8 @@ class Target : public Behaviour {
     r.m("Boom", &Target::Boom);
   }
 };
+
+REGISTER_COMPONENT(Target);
 
 class UiTest : public ::testing::Test {
  protected:
@@ -445,4 +448,34 @@ TEST_F(UiTest, ToastSlidesRunInOrderMade) {
   DestroyImmediate(&panel->gameObject());
   Runtime::Get().Tick(kFrame);
   EXPECT_EQ(UITween::CountOn(rt), 0);
+}
+
+TEST_F(UiTest, SceneDataBuildsAClickableMenu) {
+  DestroyImmediate(canvasObj);
+  json scene = json::parse(R"({"objects": [
+    {"id": 1, "name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+     "children": [
+       {"id": 2, "name": "Play", "components": [
+          {"type": "RectTransform", "fields": {"anchoredPosition": [0, -650],
+                                               "sizeDelta": [300, 120]}},
+          {"type": "Image", "fields": {"color": "#FF8000C0", "fillAmount": 0.5}},
+          {"type": "Button", "fields": {"onClick": [
+             {"target": {"id": 9}, "method": "Hit", "arg": 5},
+             {"target": {"id": 9}, "component": "GameObject", "method": "SetActive",
+              "arg": false}]}}]}]},
+    {"id": 9, "name": "Target", "components": [{"type": "Target"}]}
+  ]})");
+  Runtime::Get().BeginBatch();
+  auto roots = SceneFiles::BuildScene(scene, "Menu.json", Runtime::Get().activeScene());
+  Runtime::Get().EndBatch();
+  ASSERT_EQ(roots.size(), 2u);
+  GameObject* play = GameObject::Find("Play");
+  ASSERT_NE(play, nullptr);
+  EXPECT_NEAR(play->transform().position().y, 960 - 650, 1e-3f);
+  EXPECT_FLOAT_EQ(play->GetComponent<Image>()->fillAmount(), 0.5f);
+  auto* target = GameObject::Find("Target")->GetComponent<Target>();
+  Tap({540 + 140, 960 - 650 - 50});
+  EXPECT_EQ(target->got, (std::vector<int>{5}));
+  EXPECT_FALSE(target->gameObject().activeSelf());
+  EXPECT_TRUE(errors.empty());
 }
