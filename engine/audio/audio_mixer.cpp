@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/scene/assets.h"
 
 namespace engine {
+
+REGISTER_ASSET_KIND(AudioMixer, "mixers");
 
 void AudioMixer::ExposeParameter(const std::string& name, float value) {
   for (auto& p : params_)

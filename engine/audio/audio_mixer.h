@@ -1,5 +1,5 @@
 // Audio mixers: assets with exposed parameters by name (e.g. "SFXvol", "BGMvol", in decibels).
-// A model: the values are stored and read back.
+// A model: the values are stored and read back. Asset kind "mixers".
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "engine/render/material.h"
 
 #include "engine/core/reflect.h"
+#include "engine/scene/assets.h"
 
 namespace engine {
 
@@ -59,6 +60,8 @@ void Material::SetTextureScale(const std::string& p, Vector2 v) {
   if (IsMainTex(p)) mainScale_ = v;
   else textures_[p].scale = v;
 }
+
+REGISTER_ASSET_KIND(Material, "materials");
 
 void Material::Reflect(Reflector& r) {
   r.f("shader", shader_);

@@ -1,5 +1,6 @@
 // Materials: a colour and textures with offset and scale, by property name ("_Color",
-// "_MainTex", ...). Shared materials are assets; `Renderer::material()` makes a per-object copy.
+// "_MainTex", ...). Shared materials are assets (kind "materials"); `Renderer::material()` makes
+// a per-object copy.
 #pragma once
 
 #include <map>

@@ -84,6 +84,13 @@ void ParticleSystem::Pause() {
   if (playing_) paused_ = true;
 }
 
+int ParticleSystem::GetParticles(Particle* out, int size) const {
+  int n = std::min(size, static_cast<int>(particles_.size()));
+  if (!out || n <= 0) return 0;
+  std::copy(particles_.begin(), particles_.begin() + n, out);
+  return n;
+}
+
 void ParticleSystem::Spawn() {
   if (static_cast<int>(particles_.size()) >= std::max(0, main.maxParticles)) return;
   Particle p;
@@ -115,7 +122,7 @@ void ParticleSystem::Simulate(float dt) {
     if (!main.loop && time_ > main.duration) span = std::max(0.0f, main.duration - before);
     if (emission.enabled && emission.rateOverTime > 0) {
       emitCarry_ += span * emission.rateOverTime;
-      int n = static_cast<int>(std::floor(emitCarry_));
+      int n = static_cast<int>(std::floor(emitCarry_ + 1e-4f));  // 20 × 0.05 s is one particle
       emitCarry_ -= static_cast<float>(n);
       Emit(n);
     }

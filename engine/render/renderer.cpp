@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include "engine/scene/assets.h"
+
 namespace engine {
 
 Renderer::~Renderer() = default;
@@ -38,6 +40,7 @@ void Renderer::Reflect(Reflector& r) {
   r.f("receiveShadows", receiveShadows_);
 }
 
+REGISTER_ASSET_KIND(Mesh, "meshes");
 REGISTER_COMPONENT(MeshRenderer);
 REGISTER_COMPONENT(MeshFilter);
 

@@ -15,7 +15,7 @@ namespace engine {
 
 enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
 
-// A mesh asset, known by name ("Sphere", "Cube", or a model's name).
+// A mesh asset (kind "meshes"), known by name ("Sphere", "Cube", or a model's name).
 class Mesh : public Asset {
  public:
   using Asset::Asset;

@@ -1,6 +1,6 @@
 #include "engine/render/sprite.h"
 
-#include "engine/render/resources.h"
+#include "engine/scene/assets.h"
 
 namespace engine {
 
@@ -10,7 +10,9 @@ Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixel
   s->rect_ = rect;
   s->pivot_ = pivot;
   s->pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
-  return Resources::Keep(std::move(s));
+  return Assets::Add(std::move(s));
 }
+
+REGISTER_ASSET_KIND(Sprite, "sprites");
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// A sprite: an area of a texture with a pivot, drawn by UI images.
+// A sprite: an area of a texture with a pivot, drawn by UI images. Asset kind "sprites".
 #pragma once
 
 #include "engine/core/asset.h"
@@ -12,8 +12,8 @@ class Sprite : public Asset {
  public:
   using Asset::Asset;
 
-  // A sprite over `rect` (pixels) of `texture`, pivot relative to the rect (0..1). The sprite is
-  // kept by Resources::Keep until Runtime::Reset.
+  // A sprite over `rect` (pixels) of `texture`, pivot relative to the rect (0..1), owned by the
+  // asset store (until Runtime::Reset).
   static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot,
                         float pixelsPerUnit = 100.0f);
 

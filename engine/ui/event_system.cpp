@@ -177,7 +177,11 @@ void ProcessPointer(int id, bool began, bool held, bool ended, bool cancelled, V
   } else if (held) {
     Move(id, pos);
   }
-  if (ended) Release(id, pos, cancelled);
+
+  if (ended) {
+    Move(id, pos);  // a last move in the release frame still drags
+    Release(id, pos, cancelled);
+  }
 }
 
 }  // namespace

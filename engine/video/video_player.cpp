@@ -153,6 +153,7 @@ void VideoPlayer::Prepare() {
 void VideoPlayer::Play() {
   if (!prepared_) Prepare();
   if (!prepared_) return;
+  if (length_ > 0 && time_ >= length_) time_ = 0;  // played to the end: from the start again
   playing_ = true;
   for (auto& r : Active())
     if (r.get() == this) return;
