@@ -4,6 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/physics/rigidbody.h"
 
 namespace app {
 
@@ -33,9 +34,9 @@ engine::Component* ComponentOf(GameObject* g, const std::string& cls) {
   return nullptr;
 }
 
-float Short(float v) {
-  float r = std::round(v * 1e4f) / 1e4f;
-  return r == 0 ? 0.0f : r;
+double Short(float v) {
+  double r = std::round(static_cast<double>(v) * 1e4) / 1e4;
+  return r == 0 ? 0.0 : r;
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ nlohmann::json ShortVector(engine::Vector3 v) {
   return nlohmann::json::array({Short(v.x), Short(v.y), Short(v.z)});
 }
 
-nlohmann::json Probe(const std::string& selector, const VelocityOf& velocity) {
+nlohmann::json Probe(const std::string& selector) {
   GameObject* g = FindObject(selector, true, nullptr);
   if (!g) return {{"object", selector}, {"found", false}};
   auto& t = g->transform();
@@ -101,9 +102,7 @@ nlohmann::json Probe(const std::string& selector, const VelocityOf& velocity) {
                       {"rotation", ShortVector(t.eulerAngles())},
                       {"scale", ShortVector(t.localScale())},
                       {"tag", g->tag()}};
-  if (velocity) {
-    if (auto v = velocity(*g)) f["velocity"] = ShortVector(*v);
-  }
+  if (auto* body = g->GetComponent<engine::Rigidbody>()) f["velocity"] = ShortVector(body->velocity());
   return f;
 }
 

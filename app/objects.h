@@ -6,8 +6,6 @@
 // to; the first one, for a list). Objects are searched in creation order.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,11 +18,8 @@ namespace app {
 // read (e.g. "type:" alone) also gives nullptr, with `why` saying so.
 engine::GameObject* FindObject(const std::string& selector, bool allowInactive, std::string* why);
 
-// The velocity of an object's rigid body, when it has one.
-using VelocityOf = std::function<std::optional<engine::Vector3>(engine::GameObject&)>;
-
 // The fields of a `probe` line for `selector` (found or not).
-nlohmann::json Probe(const std::string& selector, const VelocityOf& velocity);
+nlohmann::json Probe(const std::string& selector);
 
 // A vector as a short JSON list (rounded to 1e-4, no negative zero).
 nlohmann::json ShortVector(engine::Vector3 v);

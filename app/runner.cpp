@@ -10,7 +10,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/facilities.h"
 #include "app/loopback.h"
 #include "app/objects.h"
 #include "app/scenario.h"
@@ -25,6 +24,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/net/web_request.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
@@ -34,11 +34,6 @@
 #include "sdk/sdk.h"
 
 namespace app {
-
-Facilities& Wired() {
-  static Facilities f;
-  return f;
-}
 
 namespace {
 
@@ -359,9 +354,14 @@ void Session::Apply(const Step& s) {
       to = {a["to"][0].get<float>(), a["to"][1].get<float>(), a["to"][2].get<float>()};
     }
     g->transform().SetPosition(to);
-    if (Wired().placeBody) Wired().placeBody(*g, to);
+    // A placed body starts at rest; the physics step reports the triggers it now overlaps.
+    if (auto* body = g->GetComponent<Rigidbody>()) {
+      body->SetPosition(to);
+      body->SetVelocity({});
+      body->SetAngularVelocity({});
+    }
   } else if (s.verb == "probe") {
-    for (const json& sel : a) Trace::Emit("probe", Probe(sel.get<std::string>(), Wired().bodyVelocity));
+    for (const json& sel : a) Trace::Emit("probe", Probe(sel.get<std::string>()));
   } else if (s.verb == "state") {
     Trace::Emit("state", StateFields());
   } else if (s.verb == "accelerometer") {
