@@ -3,8 +3,8 @@
 #include <httplib.h>
 
 #include <condition_variable>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <thread>
 

@@ -83,7 +83,8 @@ GameObject* FindObject(const std::string& selector, bool allowInactive, std::str
     if (!inactive) inactive = g;
   }
   if (allowInactive && inactive) return inactive;
-  return say(std::string(inactive ? "no active object" : "no object") + " named '" + selector + "'");
+  return say(std::string(inactive ? "no active object" : "no object") + " named '" + selector +
+             "'");
 }
 
 nlohmann::json ShortVector(engine::Vector3 v) {
@@ -102,7 +103,8 @@ nlohmann::json Probe(const std::string& selector) {
                       {"rotation", ShortVector(t.eulerAngles())},
                       {"scale", ShortVector(t.localScale())},
                       {"tag", g->tag()}};
-  if (auto* body = g->GetComponent<engine::Rigidbody>()) f["velocity"] = ShortVector(body->velocity());
+  if (auto* body = g->GetComponent<engine::Rigidbody>())
+    f["velocity"] = ShortVector(body->velocity());
   return f;
 }
 

@@ -6,9 +6,8 @@
 // to; the first one, for a list). Objects are searched in creation order.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/gameobject.h"
 

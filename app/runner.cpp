@@ -121,7 +121,9 @@ void Session::Prepare() {
   engine::net::HoldCompletions(true);
 
   // Folders first: everything below reads them.
-  std::string data = opt_.data ? *opt_.data : sc_.data ? *sc_.data : engine::Application::dataPath();
+  std::string data = opt_.data  ? *opt_.data
+                     : sc_.data ? *sc_.data
+                                : engine::Application::dataPath();
   if (!fs::is_directory(data)) throw ScenarioError("data: no folder " + data);
   if (sc_.persistent) {
     std::error_code ec;
@@ -167,7 +169,8 @@ void Session::Prepare() {
   }
 
   bool wantsServer = sc_.hasHttp;
-  for (const auto& s : sc_.sets) wantsServer = wantsServer || s.value.dump().find("${http}") != std::string::npos;
+  for (const auto& s : sc_.sets)
+    wantsServer = wantsServer || s.value.dump().find("${http}") != std::string::npos;
   if (wantsServer) {
     server_ = std::make_unique<LoopbackServer>(sc_.http, [this] { return trace_.time(); });
     std::string why;
@@ -380,7 +383,8 @@ void Session::PlayFrames() {
     const double t = rt.time().unscaledTime + static_cast<double>(dt);
     trace_.SetClock(t, rt.time().frameCount + 1);
     DeliverNetwork(t);
-    while (next < sc_.steps.size() && sc_.steps[next].at <= t + 1e-6 && !ended_) Apply(sc_.steps[next++]);
+    while (next < sc_.steps.size() && sc_.steps[next].at <= t + 1e-6 && !ended_)
+      Apply(sc_.steps[next++]);
     if (ended_) break;
     rt.Tick(dt);
     Settle();
@@ -420,7 +424,8 @@ int Session::Play() {
     std::fprintf(stderr, "ballgame: %s\n", why.c_str());
     return 2;
   }
-  if (opt_.demo) trace_.SetObserver([this](const std::string& ev, const json& f) { summary_.Observe(ev, f); });
+  if (opt_.demo)
+    trace_.SetObserver([this](const std::string& ev, const json& f) { summary_.Observe(ev, f); });
 
   int code = 0;
   std::string message;
@@ -445,8 +450,9 @@ int Session::Play() {
   if (opt_.demo && started_) {
     auto saveAfter = ReadFile(persistent_ + "/SaveData.sd");
     bool written = saveAfter && saveAfter != saveBefore_;
-    std::string text = summary_.Text(state, written, saveAfter ? static_cast<long long>(saveAfter->size()) : 0,
-                                     opt_.trace.value_or(""), trace_.lines());
+    std::string text =
+        summary_.Text(state, written, saveAfter ? static_cast<long long>(saveAfter->size()) : 0,
+                      opt_.trace.value_or(""), trace_.lines());
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
   }

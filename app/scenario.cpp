@@ -29,7 +29,8 @@ std::string Shown(const json& j) {
 double Number(const json& j, const std::string& where, double min = 0) {
   if (!j.is_number()) Fail(where, "expected a number, got " + Shown(j));
   double v = j.get<double>();
-  if (!std::isfinite(v) || v < min) Fail(where, "expected a number of at least " + Shown(min) + ", got " + Shown(j));
+  if (!std::isfinite(v) || v < min)
+    Fail(where, "expected a number of at least " + Shown(min) + ", got " + Shown(j));
   return v;
 }
 
@@ -48,7 +49,8 @@ void True(const json& j, const std::string& where) {
 }
 
 void Numbers(const json& j, size_t n, const std::string& where) {
-  if (!j.is_array() || j.size() != n) Fail(where, "expected a list of " + std::to_string(n) + " numbers, got " + Shown(j));
+  if (!j.is_array() || j.size() != n)
+    Fail(where, "expected a list of " + std::to_string(n) + " numbers, got " + Shown(j));
   for (const json& v : j)
     if (!v.is_number() || !std::isfinite(v.get<double>()))
       Fail(where, "expected a list of " + std::to_string(n) + " numbers, got " + Shown(j));
@@ -83,8 +85,8 @@ bool SafeFileName(const std::string& name) {
   return true;
 }
 
-const std::set<std::string> kVerbs = {"press", "move",  "release", "click", "key",
-                                      "focus", "pause", "quit",    "call",  "sdk",
+const std::set<std::string> kVerbs = {"press", "move",  "release", "click",         "key",
+                                      "focus", "pause", "quit",    "call",          "sdk",
                                       "place", "probe", "state",   "accelerometer", "axis"};
 
 void CheckVerb(const std::string& verb, const json& a, const std::string& w) {
@@ -119,7 +121,8 @@ void CheckVerb(const std::string& verb, const json& a, const std::string& w) {
   } else if (verb == "accelerometer") {
     Numbers(a, 3, w);
   } else if (verb == "axis") {
-    if (!a.is_object() || a.empty()) Fail(w, "expected {\"Axis name\": value, ...}, got " + Shown(a));
+    if (!a.is_object() || a.empty())
+      Fail(w, "expected {\"Axis name\": value, ...}, got " + Shown(a));
     for (auto it = a.begin(); it != a.end(); ++it) Number(*it, w + "." + it.key(), -INFINITY);
   }
 }
@@ -145,7 +148,8 @@ Scenario ParseScenario(const json& j, const std::string& path, const std::string
   if (j.contains("persistent")) s.persistent = Resolve(dir, String(j["persistent"], "persistent"));
   if (j.contains("frame")) {
     s.frame = Number(j["frame"], "frame");
-    if (s.frame < 1e-4 || s.frame > 1) Fail("frame", "expected seconds from 0.0001 to 1, got " + Shown(j["frame"]));
+    if (s.frame < 1e-4 || s.frame > 1)
+      Fail("frame", "expected seconds from 0.0001 to 1, got " + Shown(j["frame"]));
   }
   if (j.contains("duration")) s.duration = Number(j["duration"], "duration");
   if (j.contains("seed")) {
@@ -175,7 +179,8 @@ Scenario ParseScenario(const json& j, const std::string& path, const std::string
     }
   }
   if (j.contains("progress")) {
-    if (!j["progress"].is_object()) Fail("progress", "expected an object of fields, got " + Shown(j["progress"]));
+    if (!j["progress"].is_object())
+      Fail("progress", "expected an object of fields, got " + Shown(j["progress"]));
     s.progress = j["progress"];
   }
   if (j.contains("prefs")) {
@@ -220,16 +225,20 @@ Scenario ParseScenario(const json& j, const std::string& path, const std::string
   if (j.contains("offline")) s.offline = Bool(j["offline"], "offline");
   if (j.contains("set")) {
     const json& l = j["set"];
-    if (!l.is_array()) Fail("set", "expected a list of {object, component, field, value}, got " + Shown(l));
+    if (!l.is_array())
+      Fail("set", "expected a list of {object, component, field, value}, got " + Shown(l));
     for (size_t i = 0; i < l.size(); ++i) {
       std::string w = "set[" + std::to_string(i) + "]";
-      Keys(l[i], w, {"object", "component", "field", "value"}, {"object", "component", "field", "value"});
-      s.sets.push_back({String(l[i]["object"], w + ".object"), String(l[i]["component"], w + ".component"),
+      Keys(l[i], w, {"object", "component", "field", "value"},
+           {"object", "component", "field", "value"});
+      s.sets.push_back({String(l[i]["object"], w + ".object"),
+                        String(l[i]["component"], w + ".component"),
                         String(l[i]["field"], w + ".field"), l[i]["value"]});
     }
   }
   if (j.contains("sdk")) {
-    if (!j["sdk"].is_object()) Fail("sdk", "expected an object of settings, got " + Shown(j["sdk"]));
+    if (!j["sdk"].is_object())
+      Fail("sdk", "expected an object of settings, got " + Shown(j["sdk"]));
     s.sdk = j["sdk"];
   }
   if (j.contains("steps")) {
@@ -246,7 +255,8 @@ Scenario ParseScenario(const json& j, const std::string& path, const std::string
       for (auto it = st.begin(); it != st.end(); ++it) {
         if (it.key() == "at") continue;
         if (!kVerbs.count(it.key())) Fail(w, "unknown verb \"" + it.key() + "\"");
-        if (!step.verb.empty()) Fail(w, "one verb per step, got \"" + step.verb + "\" and \"" + it.key() + "\"");
+        if (!step.verb.empty())
+          Fail(w, "one verb per step, got \"" + step.verb + "\" and \"" + it.key() + "\"");
         step.verb = it.key();
         step.arg = *it;
       }

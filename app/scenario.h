@@ -5,13 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace app {
 
@@ -63,7 +62,7 @@ struct Scenario {
   std::vector<HttpAnswer> http;
   bool offline = false;
   std::vector<FieldSet> sets;
-  json sdk;  // null when absent
+  json sdk;                 // null when absent
   std::vector<Step> steps;  // in time order (stable for equal times)
 };
 

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace app {
 
@@ -21,7 +20,7 @@ class Summary {
 
  private:
   std::vector<std::string> scenes_;
-  std::string level_;  // the last level analytics event's name
+  std::string level_;                         // the last level analytics event's name
   std::map<std::string, long long> written_;  // file path -> bytes
   size_t errors_ = 0;
 };

@@ -64,7 +64,8 @@ void TraceWriter::Substitute(nlohmann::ordered_json& j) const {
     std::string s = j.get<std::string>();
     bool changed = false;
     for (const auto& [text, token] : subs_) {
-      for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + token.size())) {
+      for (size_t at = s.find(text); at != std::string::npos;
+           at = s.find(text, at + token.size())) {
         s.replace(at, text.size(), token);
         changed = true;
       }

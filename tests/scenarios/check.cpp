@@ -12,19 +12,18 @@
 //   command demo                              run `ballgame demo` instead of `ballgame run`
 //   args --verbose                            more arguments for the runner
 // The scenario is run twice; both traces must be byte for byte the same.
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-
-#include <nlohmann/json.hpp>
 
 using json = nlohmann::json;
 
@@ -83,14 +82,22 @@ Expectation ReadExpectation(const std::string& path) {
     if (line.empty() || line[0] == '#') continue;
     auto rest = [&](size_t from) { return line.substr(from); };
     try {
-      if (line[0] == '{') e.lines.push_back(json::parse(line));
-      else if (line.rfind("absent ", 0) == 0) e.absent.push_back(json::parse(rest(7)));
-      else if (line.rfind("exit ", 0) == 0) e.exit = std::stoi(rest(5));
-      else if (line.rfind("stderr ", 0) == 0) e.stderrTexts.push_back(rest(7));
-      else if (line.rfind("stdout ", 0) == 0) e.stdoutTexts.push_back(rest(7));
-      else if (line.rfind("command ", 0) == 0) e.command = rest(8);
-      else if (line.rfind("args ", 0) == 0) e.args += " " + rest(5);
-      else throw std::runtime_error("unknown directive");
+      if (line[0] == '{')
+        e.lines.push_back(json::parse(line));
+      else if (line.rfind("absent ", 0) == 0)
+        e.absent.push_back(json::parse(rest(7)));
+      else if (line.rfind("exit ", 0) == 0)
+        e.exit = std::stoi(rest(5));
+      else if (line.rfind("stderr ", 0) == 0)
+        e.stderrTexts.push_back(rest(7));
+      else if (line.rfind("stdout ", 0) == 0)
+        e.stdoutTexts.push_back(rest(7));
+      else if (line.rfind("command ", 0) == 0)
+        e.command = rest(8);
+      else if (line.rfind("args ", 0) == 0)
+        e.args += " " + rest(5);
+      else
+        throw std::runtime_error("unknown directive");
     } catch (const std::exception& ex) {
       throw std::runtime_error(path + ":" + std::to_string(n) + ": " + ex.what());
     }
@@ -139,11 +146,15 @@ int main(int argc, char** argv) {
     traces[run] = Read(trace);
     if (run == 1) break;
     std::string errText = Read(err), outText = Read(out);
-    if (code != e.exit) fail("exit code " + std::to_string(code) + ", expected " + std::to_string(e.exit) + "; stderr:\n" + errText);
+    if (code != e.exit)
+      fail("exit code " + std::to_string(code) + ", expected " + std::to_string(e.exit) +
+           "; stderr:\n" + errText);
     for (const auto& t : e.stderrTexts)
-      if (errText.find(t) == std::string::npos) fail("stderr lacks \"" + t + "\"; stderr:\n" + errText);
+      if (errText.find(t) == std::string::npos)
+        fail("stderr lacks \"" + t + "\"; stderr:\n" + errText);
     for (const auto& t : e.stdoutTexts)
-      if (outText.find(t) == std::string::npos) fail("stdout lacks \"" + t + "\"; stdout:\n" + outText);
+      if (outText.find(t) == std::string::npos)
+        fail("stdout lacks \"" + t + "\"; stdout:\n" + outText);
     std::vector<json> lines;
     std::istringstream in(traces[run]);
     std::string line;
@@ -170,9 +181,11 @@ int main(int argc, char** argv) {
     for (const json& no : e.absent)
       for (size_t i = 0; i < lines.size(); ++i)
         if (Subset(no, lines[i]))
-          fail("trace line " + std::to_string(i + 1) + " contains " + no.dump() + ": " + lines[i].dump());
+          fail("trace line " + std::to_string(i + 1) + " contains " + no.dump() + ": " +
+               lines[i].dump());
   }
-  if (traces[0] != traces[1]) fail("two runs wrote different traces: " + base + ".1.jsonl and " + base + ".2.jsonl");
+  if (traces[0] != traces[1])
+    fail("two runs wrote different traces: " + base + ".1.jsonl and " + base + ".2.jsonl");
   if (ok) std::cout << "ok " << scenario << "\n";
   return ok ? 0 : 1;
 }
