@@ -52,9 +52,9 @@ struct Registrar {
 
 void AudioSource::Report(const char* op, const AudioClip* clip) const {
   if (!Trace::Active()) return;
-  Trace::Emit("audio", {{"op", op},
-                        {"object", gameObject().name()},
-                        {"clip", clip ? clip->name() : std::string()}});
+  Trace::Emit(
+      "audio",
+      {{"op", op}, {"object", gameObject().name()}, {"clip", clip ? clip->name() : std::string()}});
 }
 
 void AudioSource::Track() {

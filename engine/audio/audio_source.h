@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/asset.h"
-#include "engine/core/reflect.h"
 #include "engine/core/component.h"
+#include "engine/core/reflect.h"
 #include "engine/math/math.h"
 
 namespace engine {

@@ -20,8 +20,18 @@ constexpr int kMouseButtons = 3;
 constexpr int kKeys = static_cast<int>(KeyCode::Count);
 
 struct RawEvent {
-  enum Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseButton, Key, Axis,
-              Button, Accel } kind = TouchDown;
+  enum Kind {
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel,
+    MouseMove,
+    MouseButton,
+    Key,
+    Axis,
+    Button,
+    Accel
+  } kind = TouchDown;
   int code = 0;  // finger id, mouse button, key code
   Vector2 pos;
   bool down = false;
@@ -91,15 +101,24 @@ std::string Lower(std::string s) {
 const std::unordered_map<std::string, KeyCode>& NameTable() {
   static const auto* table = [] {
     auto* t = new std::unordered_map<std::string, KeyCode>{
-        {"backspace", KeyCode::Backspace}, {"tab", KeyCode::Tab},
-        {"return", KeyCode::Return},       {"enter", KeyCode::Return},
-        {"escape", KeyCode::Escape},       {"back", KeyCode::Escape},
-        {"space", KeyCode::Space},         {"delete", KeyCode::Delete},
-        {"up", KeyCode::UpArrow},          {"down", KeyCode::DownArrow},
-        {"right", KeyCode::RightArrow},    {"left", KeyCode::LeftArrow},
-        {"right shift", KeyCode::RightShift}, {"left shift", KeyCode::LeftShift},
-        {"right ctrl", KeyCode::RightControl}, {"left ctrl", KeyCode::LeftControl},
-        {"right alt", KeyCode::RightAlt},  {"left alt", KeyCode::LeftAlt},
+        {"backspace", KeyCode::Backspace},
+        {"tab", KeyCode::Tab},
+        {"return", KeyCode::Return},
+        {"enter", KeyCode::Return},
+        {"escape", KeyCode::Escape},
+        {"back", KeyCode::Escape},
+        {"space", KeyCode::Space},
+        {"delete", KeyCode::Delete},
+        {"up", KeyCode::UpArrow},
+        {"down", KeyCode::DownArrow},
+        {"right", KeyCode::RightArrow},
+        {"left", KeyCode::LeftArrow},
+        {"right shift", KeyCode::RightShift},
+        {"left shift", KeyCode::LeftShift},
+        {"right ctrl", KeyCode::RightControl},
+        {"left ctrl", KeyCode::LeftControl},
+        {"right alt", KeyCode::RightAlt},
+        {"left alt", KeyCode::LeftAlt},
     };
     for (int i = 0; i < 10; ++i)
       (*t)[std::string(1, static_cast<char>('0' + i))] =

@@ -33,6 +33,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// clang-format off
 enum class KeyCode {
   None = 0,
   Backspace = 8,
@@ -47,6 +48,7 @@ enum class KeyCode {
   RightShift = 303, LeftShift, RightControl, LeftControl, RightAlt, LeftAlt,
   Count = 512
 };
+// clang-format on
 
 namespace Input {
 

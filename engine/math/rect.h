@@ -21,7 +21,9 @@ struct Rect {
   Vector2 size() const { return {width, height}; }
   Vector2 center() const { return {x + width / 2, y + height / 2}; }
   // Edges included; a rect of negative size contains nothing.
-  bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  bool Contains(Vector2 p) const {
+    return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+  }
 };
 
 template <>

@@ -11,8 +11,8 @@ namespace engine {
 namespace {
 // Half extents of the view at distance `d` in front of the camera.
 Vector2 HalfExtents(const Camera& c, float d) {
-  float h = c.orthographic() ? c.orthographicSize()
-                             : d * std::tan(c.fieldOfView() * 0.5f * kDeg2Rad);
+  float h =
+      c.orthographic() ? c.orthographicSize() : d * std::tan(c.fieldOfView() * 0.5f * kDeg2Rad);
   return {h * c.aspect(), h};
 }
 }  // namespace

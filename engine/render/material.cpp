@@ -28,8 +28,10 @@ Color Material::GetColor(const std::string& p) const {
   return it == colors_.end() ? Color::Clear() : it->second;
 }
 void Material::SetColor(const std::string& p, Color c) {
-  if (IsMainColor(p)) color_ = c;
-  else colors_[p] = c;
+  if (IsMainColor(p))
+    color_ = c;
+  else
+    colors_[p] = c;
 }
 
 Texture2D* Material::GetTexture(const std::string& p) const {
@@ -38,8 +40,10 @@ Texture2D* Material::GetTexture(const std::string& p) const {
   return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 void Material::SetTexture(const std::string& p, Texture2D* t) {
-  if (IsMainTex(p)) mainTexture_.Reset(t);
-  else textures_[p].texture.Reset(t);
+  if (IsMainTex(p))
+    mainTexture_.Reset(t);
+  else
+    textures_[p].texture.Reset(t);
 }
 
 Vector2 Material::GetTextureOffset(const std::string& p) const {
@@ -48,8 +52,10 @@ Vector2 Material::GetTextureOffset(const std::string& p) const {
   return it == textures_.end() ? Vector2{0, 0} : it->second.offset;
 }
 void Material::SetTextureOffset(const std::string& p, Vector2 v) {
-  if (IsMainTex(p)) mainOffset_ = v;
-  else textures_[p].offset = v;
+  if (IsMainTex(p))
+    mainOffset_ = v;
+  else
+    textures_[p].offset = v;
 }
 Vector2 Material::GetTextureScale(const std::string& p) const {
   if (IsMainTex(p)) return mainScale_;
@@ -57,8 +63,10 @@ Vector2 Material::GetTextureScale(const std::string& p) const {
   return it == textures_.end() ? Vector2{1, 1} : it->second.scale;
 }
 void Material::SetTextureScale(const std::string& p, Vector2 v) {
-  if (IsMainTex(p)) mainScale_ = v;
-  else textures_[p].scale = v;
+  if (IsMainTex(p))
+    mainScale_ = v;
+  else
+    textures_[p].scale = v;
 }
 
 REGISTER_ASSET_KIND(Material, "materials");

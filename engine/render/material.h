@@ -58,7 +58,7 @@ class Material : public Asset {
   Ref<Texture2D> mainTexture_;
   Vector2 mainOffset_{0, 0};
   Vector2 mainScale_{1, 1};
-  std::map<std::string, Color> colors_;    // other colour properties
+  std::map<std::string, Color> colors_;      // other colour properties
   std::map<std::string, TexSlot> textures_;  // other texture properties
 };
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/asset.h"
-#include "engine/core/reflect.h"
 #include "engine/core/component.h"
+#include "engine/core/reflect.h"
 #include "engine/render/material.h"
 
 namespace engine {

@@ -7,7 +7,8 @@ namespace engine {
 namespace Screen {
 int width();
 int height();
-// Sizes below 1 pixel are refused with a warning. Not cleared by Runtime::Reset (a device property).
+// Sizes below 1 pixel are refused with a warning. Not cleared by Runtime::Reset (a device
+// property).
 void SetResolution(int width, int height);
 }  // namespace Screen
 

@@ -14,8 +14,7 @@ class Sprite : public Asset {
 
   // A sprite over `rect` (pixels) of `texture`, pivot relative to the rect (0..1), owned by the
   // asset store (until Runtime::Reset).
-  static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot,
-                        float pixelsPerUnit = 100.0f);
+  static Sprite* Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixelsPerUnit = 100.0f);
 
   Texture2D* texture() const { return texture_.get(); }
   void SetTexture(Texture2D* t) { texture_.Reset(t); }

@@ -158,7 +158,8 @@ void Release(int id, Vector2 pos, bool cancelled) {
   Vector2 delta = pos - s.lastPos;
   PointerEventData e = Data(id, s, pos, delta, hit);
   GameObject* pressed = s.press.get();
-  Execute<IPointerUpHandler>(pressed, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+  Execute<IPointerUpHandler>(pressed, "OnPointerUp",
+                             [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
   if (!cancelled && pressed && s.eligible && FindHandler<IPointerClickHandler>(hit) == pressed) {
     Execute<IPointerClickHandler>(pressed, "OnPointerClick",
                                   [&](IPointerClickHandler& h) { h.OnPointerClick(e); });

@@ -64,7 +64,8 @@ void Toggle::Reflect(Reflector& r) {
 
 float Scrollbar::Snap(float v) const {
   v = Mathf::Clamp01(std::isfinite(v) ? v : 0.0f);
-  if (steps_ > 1) v = std::round(v * static_cast<float>(steps_ - 1)) / static_cast<float>(steps_ - 1);
+  if (steps_ > 1)
+    v = std::round(v * static_cast<float>(steps_ - 1)) / static_cast<float>(steps_ - 1);
   return v;
 }
 

@@ -29,9 +29,12 @@ json FieldCodec<BoundArg>::Dump(const BoundArg& v) {
   return std::visit(
       [](const auto& x) -> json {
         using V = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<V, std::monostate>) return nullptr;
-        else if constexpr (std::is_same_v<V, GameObject*>) return DumpObjectRef(x);
-        else return x;
+        if constexpr (std::is_same_v<V, std::monostate>)
+          return nullptr;
+        else if constexpr (std::is_same_v<V, GameObject*>)
+          return DumpObjectRef(x);
+        else
+          return x;
       },
       v.value);
 }

@@ -64,11 +64,16 @@ void RunListener(const Component* owner, const std::function<void()>& fn);
 template <class T>
 Arg ToArg(const T& v) {
   using D = std::remove_cvref_t<T>;
-  if constexpr (std::is_same_v<D, bool>) return v;
-  else if constexpr (std::is_integral_v<D>) return static_cast<int>(v);
-  else if constexpr (std::is_floating_point_v<D>) return static_cast<float>(v);
-  else if constexpr (std::is_same_v<D, std::string>) return v;
-  else return std::monostate{};
+  if constexpr (std::is_same_v<D, bool>)
+    return v;
+  else if constexpr (std::is_integral_v<D>)
+    return static_cast<int>(v);
+  else if constexpr (std::is_floating_point_v<D>)
+    return static_cast<float>(v);
+  else if constexpr (std::is_same_v<D, std::string>)
+    return v;
+  else
+    return std::monostate{};
 }
 }  // namespace detail
 

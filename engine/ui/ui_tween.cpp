@@ -136,7 +136,8 @@ int UITween::CountOn(const RectTransform* element) {
 }
 
 UITween& UITween::SetDelay(float seconds) {
-  if (Rec* r = Find(id_); r && !r->started) r->delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+  if (Rec* r = Find(id_); r && !r->started)
+    r->delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
   return *this;
 }
 

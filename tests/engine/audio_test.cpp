@@ -20,9 +20,9 @@ class AudioTest : public ::testing::Test {
     Runtime::Reset();
     clip.length = 0.5f;
     Trace::SetSink([this](const std::string& ev, const nlohmann::json& f) {
-      if (ev == "audio") events.push_back(f["op"].get<std::string>() + " " +
-                                          f["object"].get<std::string>() + " " +
-                                          f["clip"].get<std::string>());
+      if (ev == "audio")
+        events.push_back(f["op"].get<std::string>() + " " + f["object"].get<std::string>() + " " +
+                         f["clip"].get<std::string>());
     });
   }
   void TearDown() override {

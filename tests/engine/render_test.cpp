@@ -95,7 +95,7 @@ TEST_F(RenderTest, ParticleLiveCountDropsToZeroAfterStop) {
   ps->main.startColor = {1, 0.5f, 0, 1};
   ps->main.maxParticles = 8;
   ps->emission.rateOverTime = 20;
-  ps->Play();  // (already playing on awake: Play keeps it going)
+  ps->Play();                     // (already playing on awake: Play keeps it going)
   Runtime::Get().Run(15, 0.02f);  // 0.3 s: 6 particles
   EXPECT_TRUE(ps->isPlaying());
   EXPECT_EQ(ps->particleCount(), 6);

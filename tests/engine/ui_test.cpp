@@ -131,8 +131,8 @@ TEST_F(UiTest, ScreenPointMapsToLocalPoint) {
     rt->SetAnchoredPosition(c.pos);
     rt->transform().SetLocalEulerAngles({0, 0, c.rotZ});
     Vector2 local;
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, c.screen, nullptr,
-                                                                         &local));
+    ASSERT_TRUE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, c.screen, nullptr, &local));
     EXPECT_NEAR(local.x, c.local.x, 1e-3f);
     EXPECT_NEAR(local.y, c.local.y, 1e-3f);
     DestroyImmediate(&img->gameObject());
@@ -179,8 +179,8 @@ TEST_F(UiTest, LoadedAnchoredPositionAppliesAtAwake) {
   auto* rt = g->AddComponent<RectTransform>();
   PlainLoadContext ctx;
   auto fields = FieldList::Of(*rt);
-  LoadFields(fields, json{{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}},
-                          {"anchoredPosition", {30, 40}}},
+  LoadFields(fields,
+             json{{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"anchoredPosition", {30, 40}}},
              ctx);
   Runtime::Get().EndBatch();
   EXPECT_NEAR(g->transform().position().x, 30, 1e-3f);
@@ -425,7 +425,7 @@ TEST_F(UiTest, ToastSlidesRunInOrderMade) {
     if (t < 1.5f) maxY = std::max(maxY, y());
     if (t > 2.0f && t < 2.2f) pullBack = std::max(pullBack, y());
   }
-  EXPECT_GT(maxY, 250);   // back out overshoots the top
+  EXPECT_GT(maxY, 250);  // back out overshoots the top
   EXPECT_FLOAT_EQ(y(), -250);
   EXPECT_EQ(UITween::CountOn(rt), 0);
   // Back in first pulls up past its start before it drops.
