@@ -54,11 +54,11 @@ GameObject* FindObject(const std::string& selector, bool allowInactive, std::str
     return say("no active object tagged \"" + tag + "\"");
   }
   if (selector.rfind("type:", 0) == 0) {
-    std::string spec = selector.substr(5);
-    std::string cls = spec, field;
-    if (auto dot = spec.find('.'); dot != std::string::npos) {
-      cls = spec.substr(0, dot);
-      field = spec.substr(dot + 1);
+    std::string target = selector.substr(5);
+    std::string cls = target, field;
+    if (auto dot = target.find('.'); dot != std::string::npos) {
+      cls = target.substr(0, dot);
+      field = target.substr(dot + 1);
     }
     if (cls.empty()) return say("selector \"" + selector + "\" names no class");
     for (GameObject* g : objects) {
