@@ -12,12 +12,16 @@
 #pragma once
 
 #include <concepts>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -34,6 +38,9 @@ class Component;
 class Reflector;
 
 using json = nlohmann::json;
+// JSON whose objects keep their keys in insertion order (stored records).
+using ordered_json = nlohmann::ordered_json;
+
 
 // Thrown by field loading: names the field path; the loader adds file, object and component.
 struct FieldError : std::runtime_error {
@@ -106,6 +113,50 @@ struct IsVector<std::vector<T, A>> : std::true_type {
 template <class T>
 struct FieldCodec;
 
+class FieldAccess;
+
+// A list field seen without its item type (engine::List<T>, engine/storage/list.h).
+class ListAccess {
+ public:
+  virtual ~ListAccess() = default;
+  virtual const std::type_info& elementType() const = 0;
+  virtual bool elementIsRecord() const = 0;
+  // The stored class name that a record item type declares (`kNrbfClass`), else empty.
+  virtual std::string elementClass() const = 0;
+  virtual int size() const = 0;
+  virtual int capacity() const = 0;
+  virtual int version() const = 0;
+  virtual std::unique_ptr<FieldAccess> Element(int i) = 0;
+  // Replaces the list by `size` default items within `capacity`, at `version`; a reader then
+  // sets the items through Element.
+  virtual void Restore(int size, int capacity, int version) = 0;
+  // Calls `fn` with a default item (what a writer needs to describe an empty list's items).
+  virtual void WithDefaultElement(const std::function<void(FieldAccess&)>& fn) const = 0;
+};
+
+// A nullable field seen without its value type.
+class NullableAccess {
+ public:
+  virtual ~NullableAccess() = default;
+  virtual bool hasValue() const = 0;
+  virtual void Reset() = 0;
+  // Makes the field hold a default value and returns it.
+  virtual std::unique_ptr<FieldAccess> Emplace() = 0;
+  // The held value; nullptr when null.
+  virtual std::unique_ptr<FieldAccess> Value() = 0;
+  virtual void WithDefaultValue(const std::function<void(FieldAccess&)>& fn) const = 0;
+};
+
+// What storage formats (engine/storage) need beyond the codec: JSON in declaration order with
+// enums as numbers, and type-erased views of lists and nullable values. Field types defined
+// outside the core specialise it (engine::List<T>, std::optional<T>).
+template <class T>
+struct StoredField {
+  static ordered_json DumpOrdered(const T& v);
+  static std::unique_ptr<ListAccess> List(T&) { return nullptr; }
+  static std::unique_ptr<NullableAccess> Nullable(T&) { return nullptr; }
+};
+
 // Type-erased access to one declared field of one instance.
 class FieldAccess {
  public:
@@ -120,6 +171,11 @@ class FieldAccess {
   virtual bool IsRecord() const { return false; }
   virtual void ReflectRecord(Reflector&) {}
   virtual std::unique_ptr<FieldAccess> Clone() const = 0;
+  // For storage formats: JSON with keys in declaration order and enums as numbers; the views
+  // of a list or nullable field (nullptr for other fields).
+  virtual ordered_json DumpOrdered() const { return ordered_json(Dump()); }
+  virtual std::unique_ptr<ListAccess> AsList() { return nullptr; }
+  virtual std::unique_ptr<NullableAccess> AsNullable() { return nullptr; }
 };
 
 template <class T>
@@ -139,6 +195,9 @@ class FieldAccessImpl final : public FieldAccess {
   std::unique_ptr<FieldAccess> Clone() const override {
     return std::make_unique<FieldAccessImpl<T>>(v_);
   }
+  ordered_json DumpOrdered() const override { return StoredField<T>::DumpOrdered(v_); }
+  std::unique_ptr<ListAccess> AsList() override { return StoredField<T>::List(v_); }
+  std::unique_ptr<NullableAccess> AsNullable() override { return StoredField<T>::Nullable(v_); }
 
  private:
   T& v_;
@@ -278,10 +337,23 @@ template <class T>
 struct FieldCodec<T> {
   static void Load(const json& j, T& v, LoadContext&) {
     if constexpr (std::is_integral_v<T>) {
-      if (j.is_number_integer() || j.is_number_unsigned()) {
-        v = j.get<T>();
-      } else if (j.is_number_float() && j.get<double>() == static_cast<double>(j.get<long long>())) {
-        v = static_cast<T>(j.get<long long>());
+      // A number that the field cannot hold is a wrong value, not a silently wrapped one.
+      constexpr auto lo = std::numeric_limits<T>::min();
+      constexpr auto hi = std::numeric_limits<T>::max();
+      if (j.is_number_unsigned()) {
+        auto u = j.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(hi)) ThrowTypeError("an integer in range", j);
+        v = static_cast<T>(u);
+      } else if (j.is_number_integer()) {
+        auto i = j.get<long long>();
+        if (std::cmp_less(i, lo) || std::cmp_greater(i, hi)) {
+          ThrowTypeError("an integer in range", j);
+        }
+        v = static_cast<T>(i);
+      } else if (j.is_number_float() && j.get<double>() == std::trunc(j.get<double>()) &&
+                 j.get<double>() >= static_cast<double>(lo) &&
+                 j.get<double>() < static_cast<double>(hi) + 1.0) {
+        v = static_cast<T>(j.get<double>());
       } else {
         ThrowTypeError("an integer", j);
       }
@@ -449,6 +521,24 @@ struct FieldCodec<T> {
 template <class T>
 void FieldAccessImpl<T>::ReflectRecord(Reflector& r) {
   if constexpr (ReflectedRecord<T>) v_.Reflect(r);
+}
+
+template <class T>
+ordered_json StoredField<T>::DumpOrdered(const T& v) {
+  if constexpr (std::is_enum_v<T>) {
+    return static_cast<long long>(v);
+  } else if constexpr (ReflectedRecord<T>) {
+    auto fl = FieldList::Of(const_cast<T&>(v));
+    ordered_json out = ordered_json::object();
+    for (auto& it : fl.items()) out[it.name] = it.access->DumpOrdered();
+    return out;
+  } else if constexpr (IsVector<T>::value) {
+    ordered_json out = ordered_json::array();
+    for (const auto& e : v) out.push_back(StoredField<typename IsVector<T>::type>::DumpOrdered(e));
+    return out;
+  } else {
+    return ordered_json(FieldCodec<T>::Dump(v));
+  }
 }
 
 // ---- the type registry: components created by class name ----

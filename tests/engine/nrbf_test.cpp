@@ -1,0 +1,280 @@
+#include "engine/storage/nrbf/nrbf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/storage/json/json_record.h"
+#include "tests/engine/stored_records.h"
+
+using engine::List;
+using storetest::Progress;
+using storetest::Services;
+namespace nrbf = engine::nrbf;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+fs::path Fixture(const std::string& name) {
+  return fs::path(BALLGAME_FIXTURES_DIR) / "nrbf" / name;
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+void PutI32(std::string& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+// Collects log lines for the duration of a test.
+struct LogCapture {
+  std::vector<std::string> lines;
+  LogCapture() {
+    engine::Log::SetSink([this](engine::LogLevel, const std::string& t) { lines.push_back(t); });
+  }
+  ~LogCapture() { engine::Log::SetSink({}); }
+};
+
+// Reads `file` as R, checks its values against the fixture's JSON, and writes it back (as read
+// and as rebuilt from the JSON values alone) to the same bytes.
+template <class R>
+void CheckGolden(const std::string& file) {
+  SCOPED_TRACE(file);
+  const std::string bytes = Slurp(Fixture(file));
+  const std::string values = Trimmed(Slurp(Fixture(file + ".json")));
+  ASSERT_FALSE(bytes.empty());
+
+  R read;
+  std::string error;
+  ASSERT_TRUE(nrbf::Read(bytes, read, &error)) << error;
+  // Same values, and the same key order: the fixture lists the members in declaration order.
+  EXPECT_EQ(engine::jsonrec::ToJson(read), values);
+  EXPECT_EQ(nrbf::Write(read), bytes) << "write of the record as read";
+
+  R rebuilt;
+  ASSERT_TRUE(engine::jsonrec::FromJson(values, rebuilt, &error)) << error;
+  EXPECT_EQ(nrbf::Write(rebuilt), bytes) << "write of the record built from the values";
+}
+
+}  // namespace
+
+TEST(Nrbf, GoldenFilesReadAndWriteBackByteForByte) {
+  CheckGolden<Progress>("savedata-a-defaults.sd");
+  CheckGolden<Progress>("savedata-b.sd");
+  CheckGolden<Progress>("savedata-c-nulllist.sd");
+  CheckGolden<Services>("gamedata-d-defaults.dat");
+  CheckGolden<Services>("gamedata-e.dat");
+}
+
+TEST(Nrbf, NewRecordsWriteAsTheDefaultFixtures) {
+  EXPECT_EQ(nrbf::Write(Progress{}), Slurp(Fixture("savedata-a-defaults.sd")));
+  EXPECT_EQ(nrbf::Write(Services{}), Slurp(Fixture("gamedata-d-defaults.dat")));
+}
+
+TEST(Nrbf, ListsKeepCapacityAndVersionThroughAFile) {
+  Progress p;
+  std::string error;
+  ASSERT_TRUE(nrbf::Read(Slurp(Fixture("savedata-b.sd")), p, &error)) << error;
+  ASSERT_TRUE(p.ballsUnlocked);
+  EXPECT_EQ(p.ballsUnlocked->size(), 10);
+  EXPECT_EQ(p.ballsUnlocked->capacity(), 16);
+  EXPECT_EQ(p.ballsUnlocked->version(), 10);
+
+  // A list that shrank keeps its capacity; its version counts every change.
+  p.ballsUnlocked->RemoveAt(9);
+  p.ballsUnlocked->Set(0, 7);
+  Progress again;
+  ASSERT_TRUE(nrbf::Read(nrbf::Write(p), again, &error)) << error;
+  EXPECT_EQ(again.ballsUnlocked->size(), 9);
+  EXPECT_EQ(again.ballsUnlocked->capacity(), 16);
+  EXPECT_EQ(again.ballsUnlocked->version(), 12);
+  EXPECT_EQ((*again.ballsUnlocked)[0], 7);
+  EXPECT_EQ(nrbf::Write(again), nrbf::Write(p));
+}
+
+TEST(Nrbf, EqualStringsAreStoredOnceAndReadBack) {
+  Services s;
+  s.mNameProfile = "same";
+  s.mDateSeasonEnds = "same";
+  s.miniMoregames = List<std::string>{"same", "other", "same"};
+  std::string bytes = nrbf::Write(s);
+  size_t count = 0;
+  for (size_t at = bytes.find("same"); at != std::string::npos; at = bytes.find("same", at + 1))
+    ++count;
+  EXPECT_EQ(count, 1u);
+
+  Services back;
+  std::string error;
+  ASSERT_TRUE(nrbf::Read(bytes, back, &error)) << error;
+  EXPECT_EQ(back.mDateSeasonEnds, "same");
+  EXPECT_EQ(back.miniMoregames->items(), (std::vector<std::string>{"same", "other", "same"}));
+  EXPECT_EQ(nrbf::Write(back), bytes);
+}
+
+// Every cut of every fixture is an error, and the record stays as it was.
+TEST(NrbfBadInput, TruncationAtEveryOffsetIsAnError) {
+  for (const char* file : {"savedata-b.sd", "savedata-c-nulllist.sd", "gamedata-e.dat"}) {
+    const std::string bytes = Slurp(Fixture(file));
+    bool services = std::string(file).starts_with("gamedata");
+    for (size_t n = 0; n < bytes.size(); ++n) {
+      std::string error;
+      bool ok;
+      if (services) {
+        Services s;
+        s.mPlayCount = 99;
+        ok = nrbf::Read(std::string_view(bytes).substr(0, n), s, &error);
+        EXPECT_EQ(s.mPlayCount, 99);
+      } else {
+        Progress p;
+        p.levelsCompleted = 99;
+        ok = nrbf::Read(std::string_view(bytes).substr(0, n), p, &error);
+        EXPECT_EQ(p.levelsCompleted, 99);
+      }
+      ASSERT_FALSE(ok) << file << " cut at " << n;
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+TEST(NrbfBadInput, CorruptFilesAreClearErrors) {
+  const std::string b = Slurp(Fixture("savedata-b.sd"));
+  // Offsets from savedata-b.sd.records.txt.
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> corrupt;
+    const char* message;
+  } cases[] = {
+      {"zero bytes", [](std::string& s) { s.clear(); }, "empty"},
+      {"not a header", [](std::string& s) { s[0] = 0x05; }, "header"},
+      {"dangling list reference", [](std::string& s) { PutI32(s, 0x19b + 1, 99); }, "object 99"},
+      {"dangling items reference", [](std::string& s) { PutI32(s, 0x244 + 1, 77); }, "object 77"},
+      {"huge array length", [](std::string& s) { PutI32(s, 0x251 + 5, 0x7fffffff); }, "length"},
+      {"negative array length", [](std::string& s) { PutI32(s, 0x251 + 5, -1); }, "negative"},
+      {"negative list count", [](std::string& s) { PutI32(s, 0x249, -1); }, "negative"},
+      {"count beyond the array", [](std::string& s) { PutI32(s, 0x249, 17); }, "beyond"},
+      {"huge member count", [](std::string& s) { PutI32(s, 0x56 + 1 + 4 + 9, 0x40000000); },
+       "member count"},
+      {"huge string length", [](std::string& s) { s.replace(0x11 + 5, 1, "\xff\xff\xff\xff\x07"); },
+       "string length"},
+      {"unknown record type", [](std::string& s) { s[0x251] = 0x2a; }, "record type"},
+      {"boolean neither 0 nor 1", [](std::string& s) { s[0x193] = 2; }, "boolean"},
+      {"bytes after the end", [](std::string& s) { s += '\0'; }, "after the end"},
+      {"renamed member", [](std::string& s) { s[s.find("skyindex")] = 'S'; }, "Skyindex"},
+      // The fourth member's primitive kind, after the ten type bytes: Int32 becomes UInt32.
+      {"member of another type",
+       [](std::string& s) { s[s.find("ballsUnlocked") + 13 + 10 + 3] = 15; }, "skyindex"},
+      {"duplicate object id", [](std::string& s) { PutI32(s, 0x251 + 1, 3); }, "duplicate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = b;
+    c.corrupt(bytes);
+    Progress p;
+    p.skyindex = 42;
+    std::string error;
+    EXPECT_FALSE(nrbf::Read(bytes, p, &error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(p.skyindex, 42);
+  }
+}
+
+TEST(NrbfBadInput, AnotherRecordClassIsRejected) {
+  std::string error;
+  Services s;
+  EXPECT_FALSE(nrbf::Read(Slurp(Fixture("savedata-b.sd")), s, &error));
+  EXPECT_NE(error.find("'SaveData', expected 'GameData'"), std::string::npos) << error;
+  Progress p;
+  EXPECT_FALSE(nrbf::Read(Slurp(Fixture("gamedata-e.dat")), p, &error));
+  EXPECT_NE(error.find("'GameData', expected 'SaveData'"), std::string::npos) << error;
+}
+
+TEST(NrbfBadInput, ARecordOfAnotherLibraryIsRejected) {
+  std::string bytes = Slurp(Fixture("savedata-b.sd"));
+  bytes[bytes.find("BallGame")] = 'F';
+  Progress p;
+  std::string error;
+  EXPECT_FALSE(nrbf::Read(bytes, p, &error));
+  EXPECT_NE(error.find("library"), std::string::npos) << error;
+}
+
+// Changing any single byte never crashes or over-allocates (the sanitizer build checks).
+TEST(NrbfBadInput, FlippedBytesNeverCrash) {
+  auto flipAll = [](const char* file, unsigned char mask) {
+    const std::string bytes = Slurp(Fixture(file));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      std::string b = bytes;
+      b[i] = static_cast<char>(b[i] ^ mask);
+      Services s;
+      std::string error;
+      if (!nrbf::Read(b, s, &error)) {
+        EXPECT_FALSE(error.empty());
+      }
+    }
+  };
+  flipAll("gamedata-e.dat", 0xff);           // large values: lengths, counts, ids
+  flipAll("gamedata-d-defaults.dat", 0x01);  // off by one
+}
+
+TEST(NrbfFile, WritesAtomicallyAndReadsBack) {
+  fs::path dir = fs::temp_directory_path() / ("nrbf_test_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string path = (dir / "SaveData.sd").string();
+
+  Progress p;
+  p.levelsCompleted = 3;
+  ASSERT_TRUE(nrbf::WriteFile(path, p));
+  p.levelsCompleted = 4;
+  ASSERT_TRUE(nrbf::WriteFile(path, p));
+  Progress back;
+  ASSERT_TRUE(nrbf::ReadFile(path, back));
+  EXPECT_EQ(back.levelsCompleted, 4);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+      << "no temporary file left behind";
+
+  // A write that cannot replace the target fails, logs, and leaves nothing behind.
+  LogCapture log;
+  fs::create_directories(dir / "occupied");
+  EXPECT_FALSE(nrbf::WriteFile((dir / "occupied").string(), p));
+  EXPECT_FALSE(nrbf::WriteFile((dir / "missing" / "x.sd").string(), p));
+  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+
+  // A zero-byte file reads as an error, logged, and the record is untouched.
+  std::ofstream(dir / "empty.sd").close();
+  Progress untouched;
+  untouched.skyindex = 2;
+  std::string error;
+  EXPECT_FALSE(nrbf::ReadFile((dir / "empty.sd").string(), untouched, &error));
+  EXPECT_EQ(untouched.skyindex, 2);
+  EXPECT_EQ(log.lines.size(), 3u);
+  EXPECT_NE(log.lines.back().find("empty.sd"), std::string::npos) << log.lines.back();
+  fs::remove_all(dir);
+}
+
+namespace {
+struct Odd {
+  static constexpr std::string_view kNrbfClass = "Odd";
+  static constexpr std::string_view kNrbfLibrary = storetest::kLibrary;
+  std::vector<int> plain;
+  void Reflect(engine::Reflector& r) { r.f("plain", plain); }
+};
+}  // namespace
+
+TEST(NrbfWriter, UndeclarableFieldsAreReported) {
+  EXPECT_THROW(nrbf::Write(Odd{}), nrbf::UnsupportedField);
+  LogCapture log;
+  EXPECT_FALSE(nrbf::WriteFile((fs::temp_directory_path() / "odd.dat").string(), Odd{}));
+  EXPECT_EQ(log.lines.size(), 1u);
+}
