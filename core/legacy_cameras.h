@@ -32,7 +32,7 @@ class CameraManager : public engine::Behaviour {
 class ExperimentalCamera : public engine::Behaviour {
  public:
   engine::Ref<engine::GameObject> player;
-  engine::Vector3 offset{0, 3, -6};
+  engine::Vector3 offset;
   engine::Quaternion wantedRotation;
 
   void Reflect(engine::Reflector& r) override;
