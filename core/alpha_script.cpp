@@ -1,0 +1,96 @@
+#include "core/alpha_script.h"
+
+#if __has_include("engine/tween/tween.h") && __has_include("engine/ui/text.h")
+
+#include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+
+using engine::Color;
+using engine::Graphic;
+
+namespace {
+
+// The faded graphic of `self`: its text or its image; nullptr (with an error line) when the
+// object lacks it.
+Graphic* FadedGraphic(const AlphaScript& self, bool text, const char* step) {
+  Graphic* g = text ? static_cast<Graphic*>(self.GetComponent<engine::Text>())
+                    : static_cast<Graphic*>(self.GetComponent<engine::Image>());
+  if (!g) {
+    engine::Log::Error(engine::Describe(&self) + "." + step + ": the object has no " +
+                       (text ? "Text" : "Image"));
+  }
+  return g;
+}
+
+void SetAlpha(Graphic* g, float a) {
+  Color c = g->color();
+  c.a = a;
+  g->SetColor(c);
+}
+
+}  // namespace
+
+void AlphaScript::AlphFade() {
+  Graphic* g = FadedGraphic(*this, IsText, "AlphFade");
+  if (!g) return;
+  engine::Tween::ValueTo(&gameObject(),
+                         {{"from", g->color().a},
+                          {"to", AlphaValue},
+                          {"time", TimeInSec},
+                          {"delay", Delay},
+                          {"easetype", engine::Ease::Linear},
+                          {"onupdate", IsText ? "TextFade" : "SpriteFade"},
+                          {"oncomplete", IsText ? "OnTextFadeComplete" : "OnSpriteFadeComplete"},
+                          {"oncompletetarget", &gameObject()}});
+}
+
+void AlphaScript::TextFade(float value) {
+  if (Graphic* g = FadedGraphic(*this, true, "TextFade")) SetAlpha(g, value);
+}
+
+void AlphaScript::SpriteFade(float value) {
+  if (Graphic* g = FadedGraphic(*this, false, "SpriteFade")) SetAlpha(g, value);
+}
+
+void AlphaScript::OnTextFadeComplete() {
+  if (Graphic* g = FadedGraphic(*this, true, "OnTextFadeComplete")) SetAlpha(g, AlphaValue);
+}
+
+void AlphaScript::OnSpriteFadeComplete() {
+  if (IsNeedImageFalse) gameObject().SetActive(false);
+  if (Graphic* g = FadedGraphic(*this, false, "OnSpriteFadeComplete")) SetAlpha(g, AlphaValue);
+}
+
+#else  // the tween facility and the UI toolkit are not in this build yet
+
+void AlphaScript::AlphFade() {}
+void AlphaScript::TextFade(float) {}
+void AlphaScript::SpriteFade(float) {}
+void AlphaScript::OnTextFadeComplete() {}
+void AlphaScript::OnSpriteFadeComplete() {}
+
+#endif
+
+void AlphaScript::Reflect(engine::Reflector& r) {
+  Behaviour::Reflect(r);
+  r.f("IsText", IsText);
+  r.f("AlphaValue", AlphaValue);
+  r.f("TimeInSec", TimeInSec);
+  r.f("Delay", Delay);
+  r.f("IsOnStart", IsOnStart);
+  r.f("IsNeedImageFalse", IsNeedImageFalse);
+  r.m("AlphFade", &AlphaScript::AlphFade);
+  r.m("TextFade", &AlphaScript::TextFade);
+  r.m("SpriteFade", &AlphaScript::SpriteFade);
+  r.m("OnTextFadeComplete", &AlphaScript::OnTextFadeComplete);
+  r.m("OnSpriteFadeComplete", &AlphaScript::OnSpriteFadeComplete);
+}
+
+void AlphaScript::Awake() { myScript = this; }
+
+void AlphaScript::Start() {
+  if (IsOnStart) AlphFade();
+}
+
+REGISTER_COMPONENT(AlphaScript);
