@@ -1,0 +1,729 @@
+#include "engine/tween/tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+namespace {
+
+// Clock tolerance: tween clocks sum the same float frame times as the runtime's clock, in
+// another order; a tween whose time equals a timed call's delay must end in the same frame.
+constexpr double kClockEps = 1e-6;
+// Degrees: Euler read-backs of a half turn come back as 180 plus or minus float noise.
+constexpr float kHalfTurnSlack = 1e-3f;
+
+enum class Kind : uint8_t { Move, Rotate, Scale, Value, Audio, Punch, Shake };
+// To: the given values; From: set at once, back to the values it had; By: added amounts.
+enum class Variant : uint8_t { To, From, By };
+enum class Phase : uint8_t { Waiting, Running, Dead };
+
+// Bits of the keys a request gave.
+enum Given : uint32_t {
+  kX = 1u << 0,
+  kY = 1u << 1,
+  kZ = 1u << 2,
+  kPosition = 1u << 3,
+  kTime = 1u << 4,
+  kDelay = 1u << 5,
+  kEase = 1u << 6,
+  kLoop = 1u << 7,
+  kLocal = 1u << 8,
+  kFrom = 1u << 9,
+  kTo = 1u << 10,
+  kOnUpdate = 1u << 11,
+  kOnComplete = 1u << 12,
+  kOnCompleteTarget = 1u << 13,
+  kAudioSource = 1u << 14,
+  kVolume = 1u << 15,
+};
+
+// The by-name callbacks of a tween. Shared so that a name stays valid while it is being called
+// even if the call adds tweens (which may move the tween records).
+struct Callbacks {
+  std::string onUpdate, onComplete;
+  Ref<GameObject> completeTarget;
+  GameObject* completeTargetRaw = nullptr;  // as given, for comparing requests
+  bool hasCompleteTarget = false;
+};
+
+// A request's arguments, parsed once when it is made.
+struct Request {
+  uint32_t given = 0;
+  Vector3 axes{};
+  Vector3 position{};
+  float time = 1, delay = 0, from = 0, to = 0, volume = 0;
+  Ease ease = Ease::OutExpo;
+  LoopType loop = LoopType::None;
+  bool local = false;
+  AudioSource* source = nullptr;
+
+  // Which of x, y, z the request names (bit 0 = x).
+  uint8_t AxisMask() const {
+    if (given & kPosition) return 7;
+    return static_cast<uint8_t>(given & (kX | kY | kZ));
+  }
+  // The given values: "position", with single axes given beside it taking precedence.
+  Vector3 Values() const {
+    if (!(given & kPosition)) return axes;
+    Vector3 v = position;
+    for (int a = 0; a < 3; ++a)
+      if (given & (1u << a)) v[a] = axes[a];
+    return v;
+  }
+};
+
+// What a running tween reads every frame, packed together.
+struct Hot {
+  Vector3 start{}, end{};
+  double clock = 0;  // waiting: since the request; running: since the start
+  Transform* tf = nullptr;
+  uint64_t frame = 0;  // frame of the request: that frame adds no time
+  float time = 1, delay = 0;
+  Phase phase = Phase::Waiting;
+  Kind kind = Kind::Move;
+  Variant variant = Variant::To;
+  LoopType loop = LoopType::None;
+  Ease ease = Ease::OutExpo;
+  bool local = false;
+  bool reverse = false;  // ping-pong: on the way back
+};
+
+// What a tween reads when it starts, ends or meets another one.
+struct Cold {
+  GameObject* target = nullptr;
+  std::shared_ptr<Object::Life> life;  // the target's, for checks around callbacks
+  AudioSource* source = nullptr;
+  Vector3 current{};     // rotations: the angles last written
+  Vector3 captured{};    // From: the values the object had
+  Vector3 fromAngles{};  // rotate-from: the given angles, as given
+  std::shared_ptr<const Callbacks> callbacks;
+  Request request;
+};
+
+bool SameCallbacks(const Callbacks* a, const Callbacks* b) {
+  if (!a || !b) return a == b;
+  return a->onUpdate == b->onUpdate && a->onComplete == b->onComplete &&
+         a->hasCompleteTarget == b->hasCompleteTarget &&
+         a->completeTargetRaw == b->completeTargetRaw;
+}
+
+// True when two requests of the same kind carry the same arguments.
+bool SameRequest(Variant va, const Cold& a, Variant vb, const Cold& b) {
+  const Request& x = a.request;
+  const Request& y = b.request;
+  if (va != vb || x.given != y.given) return false;
+  if (va == Variant::From && !(a.captured == b.captured)) return false;
+  auto same = [&](uint32_t bit, auto p, auto q) { return !(x.given & bit) || p == q; };
+  return same(kX, x.axes.x, y.axes.x) && same(kY, x.axes.y, y.axes.y) &&
+         same(kZ, x.axes.z, y.axes.z) && same(kPosition, x.position, y.position) &&
+         same(kTime, x.time, y.time) && same(kDelay, x.delay, y.delay) &&
+         same(kEase, x.ease, y.ease) && same(kLoop, x.loop, y.loop) &&
+         same(kLocal, x.local, y.local) && same(kFrom, x.from, y.from) && same(kTo, x.to, y.to) &&
+         same(kVolume, x.volume, y.volume) && same(kAudioSource, x.source, y.source) &&
+         SameCallbacks(a.callbacks.get(), b.callbacks.get());
+}
+
+// Damped wobble of a punch: 0 at both ends, first swing towards the given amount.
+float PunchCurve(float v) {
+  if (v <= 0 || v >= 1) return 0;
+  return std::exp2(-10 * v) * std::sin(v * 2 * kPi / 0.3f);
+}
+
+const char* KindName(Kind k, Variant v) {
+  switch (k) {
+    case Kind::Move:
+      return v == Variant::To ? "MoveTo" : (v == Variant::From ? "MoveFrom" : "MoveBy");
+    case Kind::Rotate:
+      return v == Variant::To ? "RotateTo" : "RotateFrom";
+    case Kind::Scale:
+      return v == Variant::To ? "ScaleTo" : (v == Variant::From ? "ScaleFrom" : "ScaleAdd");
+    case Kind::Value:
+      return "ValueTo";
+    case Kind::Audio:
+      return "AudioTo";
+    case Kind::Punch:
+      return "PunchScale";
+    case Kind::Shake:
+      return "ShakePosition";
+  }
+  return "Tween";
+}
+
+}  // namespace
+
+struct TweenSystem::Impl {
+  // Tween records in request order, split in two arrays with the same index.
+  std::vector<Hot> hot;
+  std::vector<Cold> cold;
+  // Objects and components freed since the last sweep (tweens of them must not run again).
+  std::vector<const Object*> doomed;
+  // Euler angles that rotate tweens last wrote, per object and space (0 world, 1 local).
+  struct Angles {
+    Vector3 value[2]{};
+    bool has[2]{};
+  };
+  std::unordered_map<const Object*, Angles> angles;
+  uint32_t random = 0x2545F491u;
+  bool anyDead = false;  // records to sweep out at the end of the pass
+
+  float Random11() {
+    // xorshift32: a fixed sequence, so headless runs repeat exactly.
+    random ^= random << 13;
+    random ^= random >> 17;
+    random ^= random << 5;
+    return static_cast<float>(random) / 4294967295.0f * 2.0f - 1.0f;
+  }
+
+  // Ends the tweens of freed objects and audio sources. Runs before any tween is touched
+  // after a free, so a new object at a freed address never meets the old one's tweens.
+  void Sweep() {
+    if (doomed.empty()) return;
+    std::sort(doomed.begin(), doomed.end());
+    auto gone = [&](const Object* o) {
+      return o && std::binary_search(doomed.begin(), doomed.end(), o);
+    };
+    for (size_t i = 0; i < hot.size(); ++i) {
+      if (hot[i].phase == Phase::Dead) continue;
+      if (gone(cold[i].target) || gone(cold[i].source)) {
+        End(i);
+        hot[i].tf = nullptr;
+      }
+    }
+    doomed.clear();
+  }
+
+  // ---- reading and writing the tweened property ----
+  static Vector3 ReadPosition(const Hot& h) {
+    return h.local ? h.tf->localPosition() : h.tf->position();
+  }
+  static void WritePosition(const Hot& h, Vector3 p) {
+    if (h.local) {
+      h.tf->SetLocalPosition(p);
+    } else {
+      h.tf->SetPosition(p);
+    }
+  }
+  // The object's Euler angles in 0..360. Where the rotation still stands where a rotate tween
+  // left it, the angles that tween wrote are used: the engine's read-back folds x into
+  // -90..90 (100, 0, 0 reads as 80, 180, 180), which would hide a turn past 90 degrees.
+  Vector3 ReadAngles(const GameObject* target, const Transform* tf, bool local) const {
+    Quaternion q = local ? tf->localRotation() : tf->rotation();
+    auto found = angles.find(target);
+    if (found != angles.end() && found->second.has[local]) {
+      Vector3 e = found->second.value[local];
+      if (std::fabs(Quaternion::Dot(Quaternion::Euler(e), q)) >= 1 - 1e-6f) {
+        return {Mathf::WrapAngle360(e.x), Mathf::WrapAngle360(e.y), Mathf::WrapAngle360(e.z)};
+      }
+    }
+    return q.EulerAngles();
+  }
+  static void WriteAngles(const Hot& h, Vector3 e) {
+    if (h.local) {
+      h.tf->SetLocalEulerAngles(e);
+    } else {
+      h.tf->SetEulerAngles(e);
+    }
+  }
+  void RememberAngles(size_t i) {
+    const Hot& h = hot[i];
+    if (h.kind != Kind::Rotate || !h.tf) return;
+    auto& a = angles[cold[i].target];
+    a.value[h.local] = cold[i].current;
+    a.has[h.local] = true;
+  }
+
+  // Ends a tween without completing it (replaced or stopped).
+  void Kill(size_t i) {
+    if (hot[i].phase == Phase::Running) RememberAngles(i);
+    End(i);
+  }
+  void End(size_t i) {
+    hot[i].phase = Phase::Dead;
+    anyDead = true;
+  }
+
+  // Sets the property for the elapsed fraction `v`. May call "onupdate".
+  void Apply(size_t i, float v) {
+    Hot& h = hot[i];
+    if (h.kind == Kind::Move) {  // the common case, kept inline
+      WritePosition(h, h.start + (h.end - h.start) * EaseValue(h.ease, v));
+    } else if (h.kind == Kind::Scale) {
+      h.tf->SetLocalScale(h.start + (h.end - h.start) * EaseValue(h.ease, v));
+    } else {
+      ApplyOther(i, v);
+    }
+  }
+  [[gnu::noinline]] void ApplyOther(size_t i, float v) {
+    Hot& h = hot[i];
+    switch (h.kind) {
+      case Kind::Move:
+      case Kind::Scale:
+        break;
+      case Kind::Rotate: {
+        Vector3 e = h.start + (h.end - h.start) * EaseValue(h.ease, v);
+        cold[i].current = e;
+        WriteAngles(h, e);
+        break;
+      }
+      case Kind::Audio:
+        cold[i].source->SetVolume(h.start.x + (h.end.x - h.start.x) * EaseValue(h.ease, v));
+        break;
+      case Kind::Punch:
+        h.tf->SetLocalScale(h.start + h.end * PunchCurve(v));
+        break;
+      case Kind::Shake: {
+        float left = 1 - v;
+        Vector3 off{Random11() * h.end.x * left, Random11() * h.end.y * left,
+                    Random11() * h.end.z * left};
+        WritePosition(h, h.start + off);
+        break;
+      }
+      case Kind::Value: {
+        const auto& cb = cold[i].callbacks;
+        if (!cb || cb->onUpdate.empty()) break;
+        std::shared_ptr<const Callbacks> keep = cb;  // the call may move the records
+        cold[i].target->SendMessage(keep->onUpdate,
+                                    Arg(h.start.x + (h.end.x - h.start.x) * EaseValue(h.ease, v)));
+        break;
+      }
+    }
+  }
+
+  // Reaches the end: exact final values, then "onupdate" (value tweens) and "oncomplete".
+  void Complete(size_t i) {
+    Hot& h = hot[i];
+    switch (h.kind) {
+      case Kind::Move:
+        WritePosition(h, h.end);
+        break;
+      case Kind::Rotate:
+        cold[i].current = h.end;
+        WriteAngles(h, h.end);
+        break;
+      case Kind::Scale:
+        h.tf->SetLocalScale(h.end);
+        break;
+      case Kind::Audio:
+        cold[i].source->SetVolume(h.end.x);
+        break;
+      case Kind::Punch:
+        h.tf->SetLocalScale(h.start);
+        break;
+      case Kind::Shake:
+        WritePosition(h, h.start);
+        break;
+      case Kind::Value:
+        break;
+    }
+    RememberAngles(i);
+    End(i);
+    std::shared_ptr<const Callbacks> cb = cold[i].callbacks;
+    if (!cb) return;
+    // Copies: the calls may add tweens, which moves the records.
+    GameObject* target = cold[i].target;
+    std::shared_ptr<Object::Life> life = cold[i].life;
+    if (h.kind == Kind::Value && !cb->onUpdate.empty()) {
+      target->SendMessage(cb->onUpdate, Arg(h.end.x));
+    }
+    if (cb->onComplete.empty()) return;
+    GameObject* receiver =
+        cb->hasCompleteTarget ? cb->completeTarget.get() : (life->alive ? target : nullptr);
+    if (!receiver) {
+      Log::Error("Tween oncomplete \"" + cb->onComplete + "\" skipped: its target is gone");
+      return;
+    }
+    receiver->SendMessage(cb->onComplete);
+  }
+
+  // Advances a running tween by `dt` and sets its property; may complete it.
+  void Step(size_t i, float dt) {
+    Hot& h = hot[i];
+    h.clock += dt;
+    if (h.time <= 0) {
+      Complete(i);
+      return;
+    }
+    double time = h.time;
+    if (h.clock >= time - kClockEps) {
+      if (h.loop == LoopType::None) {
+        Complete(i);
+        return;
+      }
+      double legs = std::floor((h.clock + kClockEps) / time);
+      h.clock = std::max(0.0, h.clock - legs * time);
+      if (h.loop == LoopType::PingPong && std::fmod(legs, 2.0) == 1.0) h.reverse = !h.reverse;
+    }
+    float v = static_cast<float>(h.clock / time);
+    Apply(i, h.reverse ? 1 - v : v);
+  }
+
+  // The delay has passed: resolves conflicts, takes the start values and the targets.
+  // False when the tween was dropped.
+  bool Begin(size_t i) {
+    Hot& h = hot[i];
+    Cold& c = cold[i];
+    if (h.kind != Kind::Value) {
+      for (size_t j = 0; j < hot.size(); ++j) {
+        if (j == i || hot[j].phase != Phase::Running || hot[j].kind != h.kind ||
+            cold[j].target != c.target)
+          continue;
+        if (h.kind == Kind::Audio && cold[j].source != c.source) continue;
+        if (SameRequest(h.variant, c, hot[j].variant, cold[j])) {
+          End(i);  // identical to the running one: dropped
+          return false;
+        }
+        Kill(j);  // replaced: never completes
+      }
+    }
+    h.phase = Phase::Running;
+    const Request& r = c.request;
+    const uint8_t mask = r.AxisMask();
+    const Vector3 given = r.Values();
+    auto named = [&](Vector3 base, Vector3 values) {
+      for (int a = 0; a < 3; ++a)
+        if (mask & (1 << a)) base[a] = values[a];
+      return base;
+    };
+    switch (h.kind) {
+      case Kind::Move:
+      case Kind::Scale:
+        h.start = h.kind == Kind::Move ? ReadPosition(h) : h.tf->localScale();
+        if (h.variant == Variant::To) h.end = named(h.start, given);
+        if (h.variant == Variant::From) h.end = named(h.start, c.captured);
+        if (h.variant == Variant::By) h.end = named(h.start, h.start + given);
+        break;
+      case Kind::Rotate:
+        if (h.variant == Variant::From) {
+          // From the given numbers as given (not folded into 0..360), back to the angles
+          // the object had, the whole way.
+          h.start = c.fromAngles;
+          h.end = c.captured;
+        } else {
+          h.start = ReadAngles(c.target, h.tf, h.local);
+          h.end = named(h.start, given);
+          // Shorter arc; a difference of 180 (give or take the read-back's float noise) is
+          // not shifted.
+          for (int a = 0; a < 3; ++a) {
+            float diff = h.end[a] - h.start[a];
+            if (diff > 180 + kHalfTurnSlack) h.end[a] -= 360;
+            if (diff < -180 - kHalfTurnSlack) h.end[a] += 360;
+          }
+        }
+        c.current = h.start;
+        break;
+      case Kind::Value:
+        h.start = {r.from, 0, 0};
+        h.end = {r.to, 0, 0};
+        break;
+      case Kind::Audio: {
+        float now = c.source->volume();
+        h.start = {now, 0, 0};
+        h.end = {(r.given & kVolume) ? r.volume : now, 0, 0};
+        break;
+      }
+      case Kind::Punch:
+        h.start = h.tf->localScale();
+        h.end = named(Vector3{}, given);
+        break;
+      case Kind::Shake:
+        h.start = ReadPosition(h);
+        h.end = named(Vector3{}, given);
+        break;
+    }
+    return true;
+  }
+
+  void Pass(float dt) {
+    Sweep();
+    if (hot.empty() || dt <= 0) return;  // time scale 0: nothing starts or advances
+    const uint64_t frame = Runtime::Get().time().frameCount;
+    // Tweens requested by callbacks during the pass are appended and start in it.
+    for (size_t i = 0; i < hot.size(); ++i) {
+      if (!doomed.empty()) Sweep();  // a callback freed objects
+      // The transforms lie apart in memory: ask for the one a few records ahead early.
+      if (i + 8 < hot.size()) __builtin_prefetch(hot[i + 8].tf);
+      Hot& h = hot[i];
+      if (h.phase == Phase::Dead) continue;
+      const float step = h.frame == frame ? 0.0f : dt;
+      if (h.phase == Phase::Running) {
+        Step(i, step);
+        continue;
+      }
+      h.clock += step;
+      if (h.clock < h.delay - kClockEps) continue;
+      h.clock = std::max(0.0, h.clock - h.delay);  // the rest of the frame runs the tween
+      if (Begin(i)) Step(i, 0);
+    }
+    Compact();
+  }
+
+  void Compact() {
+    if (!anyDead) return;
+    anyDead = false;
+    size_t w = 0;
+    for (size_t i = 0; i < hot.size(); ++i) {
+      if (hot[i].phase == Phase::Dead) continue;
+      if (w != i) {
+        hot[w] = hot[i];
+        cold[w] = std::move(cold[i]);
+      }
+      ++w;
+    }
+    hot.resize(w);
+    cold.resize(w);
+  }
+
+  // ---- requests ----
+  static Request Parse(const TweenArgs& args, const char* api) {
+    Request r;
+    auto wrong = [&](const std::string& key, const char* want, const TweenValue& v) {
+      Log::Warning(std::string("Tween.") + api + ": \"" + key + "\" wants " + want + ", got " +
+                   v.TypeName() + "; ignored");
+    };
+    for (const auto& [key, v] : args.items()) {
+      using T = TweenValue::Type;
+      auto number = [&](uint32_t bit, float& out) {
+        if (v.type() != T::Number) return wrong(key, "a number", v);
+        out = v.number();
+        r.given |= bit;
+      };
+      if (key == "x") {
+        number(kX, r.axes.x);
+      } else if (key == "y") {
+        number(kY, r.axes.y);
+      } else if (key == "z") {
+        number(kZ, r.axes.z);
+      } else if (key == "position") {
+        if (v.type() != T::Vector) {
+          wrong(key, "a vector", v);
+          continue;
+        }
+        r.position = v.vector();
+        r.given |= kPosition;
+      } else if (key == "time") {
+        number(kTime, r.time);
+      } else if (key == "delay") {
+        number(kDelay, r.delay);
+      } else if (key == "from") {
+        number(kFrom, r.from);
+      } else if (key == "to") {
+        number(kTo, r.to);
+      } else if (key == "volume") {
+        number(kVolume, r.volume);
+      } else if (key == "easetype") {
+        if (v.type() == T::Ease) {
+          r.ease = v.ease();
+        } else if (v.type() != T::Text) {
+          wrong(key, "an ease", v);
+          continue;
+        } else if (!ParseEase(v.text(), &r.ease)) {
+          Log::Warning(std::string("Tween.") + api + ": unknown ease \"" + v.text() +
+                       "\"; easeOutExpo used");
+          r.ease = Ease::OutExpo;
+        }
+        r.given |= kEase;
+      } else if (key == "looptype") {
+        if (v.type() == T::Loop) {
+          r.loop = v.loop();
+        } else if (v.type() != T::Text) {
+          wrong(key, "a loop type", v);
+          continue;
+        } else if (!ParseLoopType(v.text(), &r.loop)) {
+          Log::Warning(std::string("Tween.") + api + ": unknown loop type \"" + v.text() +
+                       "\"; none used");
+          r.loop = LoopType::None;
+        }
+        r.given |= kLoop;
+      } else if (key == "islocal") {
+        if (v.type() != T::Bool) {
+          wrong(key, "true or false", v);
+          continue;
+        }
+        r.local = v.flag();
+        r.given |= kLocal;
+      } else if (key == "onupdate" || key == "oncomplete") {
+        if (v.type() != T::Text) {
+          wrong(key, "a method name", v);
+          continue;
+        }
+        r.given |= key == "onupdate" ? kOnUpdate : kOnComplete;
+      } else if (key == "oncompletetarget") {
+        if (v.type() != T::Object) {
+          wrong(key, "an object", v);
+          continue;
+        }
+        r.given |= kOnCompleteTarget;
+      } else if (key == "audiosource") {
+        if (v.type() != T::Audio) {
+          wrong(key, "an audio source", v);
+          continue;
+        }
+        r.source = v.audio();
+        r.given |= kAudioSource;
+      } else {
+        Log::Warning(std::string("Tween.") + api + ": unknown argument \"" + key + "\" ignored");
+      }
+    }
+    if (!(r.time >= 0)) r.time = 0;  // negative or not a number: at once
+    if (!(r.delay >= 0)) r.delay = 0;
+    return r;
+  }
+
+  static std::shared_ptr<const Callbacks> ParseCallbacks(const TweenArgs& args, uint32_t given) {
+    if (!(given & (kOnUpdate | kOnComplete))) return nullptr;
+    auto cb = std::make_shared<Callbacks>();
+    if (given & kOnUpdate) cb->onUpdate = args.Find("onupdate")->text();
+    if (given & kOnComplete) cb->onComplete = args.Find("oncomplete")->text();
+    if (given & kOnCompleteTarget) {
+      cb->hasCompleteTarget = true;
+      cb->completeTargetRaw = args.Find("oncompletetarget")->object();
+      cb->completeTarget.Reset(cb->completeTargetRaw);
+    }
+    return cb;
+  }
+
+  void Launch(Kind kind, Variant variant, GameObject* target, const TweenArgs& args) {
+    const char* api = KindName(kind, variant);
+    if (!target || !target->IsAlive()) {
+      throw ScriptError(std::string("Tween.") + api + ": the object to tween is empty");
+    }
+    Sweep();
+    Hot h;
+    Cold c;
+    h.kind = kind;
+    h.variant = variant;
+    c.request = Parse(args, api);
+    const Request& r = c.request;
+    c.callbacks = ParseCallbacks(args, r.given);
+    h.loop = r.loop;
+    h.ease = r.ease;
+    h.local = kind == Kind::Scale || kind == Kind::Punch ? true : r.local;
+    h.time = r.time;
+    h.delay = r.delay;
+    h.tf = &target->transform();
+    h.frame = Runtime::Get().time().frameCount;
+    c.target = target;
+    c.life = target->life();
+
+    if (kind == Kind::Audio) {
+      AudioSource* s = r.source ? r.source : target->GetComponent<AudioSource>();
+      if (!s || !s->IsAlive()) {
+        Log::Error(std::string("Tween.AudioTo: '") + target->name() + "' has no audio source");
+        return;
+      }
+      c.source = s;
+    }
+    if (variant == Variant::From) {
+      // The given values take effect at once; the tween goes back to the values it had.
+      const uint8_t mask = r.AxisMask();
+      const Vector3 given = r.Values();
+      auto named = [&](Vector3 base) {
+        for (int a = 0; a < 3; ++a)
+          if (mask & (1 << a)) base[a] = given[a];
+        return base;
+      };
+      if (kind == Kind::Move) {
+        c.captured = ReadPosition(h);
+        WritePosition(h, named(c.captured));
+      } else if (kind == Kind::Scale) {
+        c.captured = h.tf->localScale();
+        h.tf->SetLocalScale(named(c.captured));
+      } else if (kind == Kind::Rotate) {
+        c.captured = ReadAngles(target, h.tf, h.local);
+        c.fromAngles = named(c.captured);
+        WriteAngles(h, c.fromAngles);
+      }
+    }
+    hot.push_back(h);
+    cold.push_back(std::move(c));
+  }
+};
+
+// ---------------------------------------------------------------- TweenSystem
+
+TweenSystem::TweenSystem() : impl_(std::make_unique<Impl>()) {}
+TweenSystem::~TweenSystem() = default;
+
+TweenSystem& TweenSystem::Get() {
+  static TweenSystem* system = [] {
+    auto* s = new TweenSystem();  // never destroyed, like the runtime
+    Runtime::Get().AddSystem(s);
+    return s;
+  }();
+  return *system;
+}
+
+void TweenSystem::AfterRoutines(float dt) { impl_->Pass(dt); }
+
+void TweenSystem::OnDestroyed(Object* o) {
+  if (!impl_->hot.empty()) impl_->doomed.push_back(o);
+  if (!impl_->angles.empty()) impl_->angles.erase(o);
+}
+
+void TweenSystem::OnReset() {
+  impl_->hot.clear();
+  impl_->cold.clear();
+  impl_->doomed.clear();
+  impl_->angles.clear();
+  impl_->anyDead = false;
+  impl_->random = 0x2545F491u;
+}
+
+size_t TweenSystem::size() const { return impl_->hot.size(); }
+
+// ---------------------------------------------------------------- Tween
+
+namespace {
+void Launch(Kind kind, Variant variant, GameObject* target, const TweenArgs& args) {
+  TweenSystem::Get().impl().Launch(kind, variant, target, args);
+}
+}  // namespace
+
+void Tween::MoveTo(GameObject* t, const TweenArgs& a) { Launch(Kind::Move, Variant::To, t, a); }
+void Tween::MoveFrom(GameObject* t, const TweenArgs& a) { Launch(Kind::Move, Variant::From, t, a); }
+void Tween::MoveBy(GameObject* t, const TweenArgs& a) { Launch(Kind::Move, Variant::By, t, a); }
+void Tween::RotateTo(GameObject* t, const TweenArgs& a) { Launch(Kind::Rotate, Variant::To, t, a); }
+void Tween::RotateFrom(GameObject* t, const TweenArgs& a) {
+  Launch(Kind::Rotate, Variant::From, t, a);
+}
+void Tween::ScaleTo(GameObject* t, const TweenArgs& a) { Launch(Kind::Scale, Variant::To, t, a); }
+void Tween::ScaleFrom(GameObject* t, const TweenArgs& a) {
+  Launch(Kind::Scale, Variant::From, t, a);
+}
+void Tween::ScaleAdd(GameObject* t, const TweenArgs& a) { Launch(Kind::Scale, Variant::By, t, a); }
+void Tween::ValueTo(GameObject* t, const TweenArgs& a) { Launch(Kind::Value, Variant::To, t, a); }
+void Tween::AudioTo(GameObject* t, const TweenArgs& a) { Launch(Kind::Audio, Variant::To, t, a); }
+void Tween::PunchScale(GameObject* t, const TweenArgs& a) {
+  Launch(Kind::Punch, Variant::To, t, a);
+}
+void Tween::ShakePosition(GameObject* t, const TweenArgs& a) {
+  Launch(Kind::Shake, Variant::To, t, a);
+}
+
+void Tween::Stop(GameObject* target) {
+  if (!target) throw ScriptError("Tween.Stop: the object is empty");
+  auto& impl = TweenSystem::Get().impl();
+  impl.Sweep();
+  for (size_t i = 0; i < impl.hot.size(); ++i)
+    if (impl.cold[i].target == target && impl.hot[i].phase != Phase::Dead) impl.Kill(i);
+}
+
+int Tween::Count(GameObject* target) {
+  auto& impl = TweenSystem::Get().impl();
+  impl.Sweep();
+  int n = 0;
+  for (size_t i = 0; i < impl.hot.size(); ++i)
+    if (impl.cold[i].target == target && impl.hot[i].phase != Phase::Dead) ++n;
+  return n;
+}
+
+}  // namespace engine
