@@ -100,7 +100,6 @@ class uiManager : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   // One leg of the pointer's swing: a local z rotation to `z`, then `next` by name.
