@@ -1,0 +1,159 @@
+// The physics world behind the components (Bullet): one world object per rigid body or per
+// free-standing collider, the step with transform sync and contact reports, and the queries.
+// Only the physics sources include this header.
+#pragma once
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+
+namespace engine::physics {
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+enum class Motion : uint8_t { Static, Kinematic, Dynamic };
+
+// One object in the Bullet world: a rigid body with the shapes of its attached solid colliders,
+// or one free-standing collider (static, or a trigger riding with a body).
+struct PhysObject {
+  bool isBody = false;
+  bool isTrigger = false;
+  Motion motion = Motion::Static;
+  Rigidbody* rb = nullptr;       // the body, or the body a trigger rides with
+  Transform* tf = nullptr;       // the transform that places the object
+  std::vector<Collider*> parts;  // colliders in `shape`, in child order for compounds
+  std::vector<uint64_t> partStamps;
+  std::vector<WheelCollider*> wheels;
+  bool compound = false;
+  bool shapeDirty = false;
+  bool wheelsDirty = false;
+  uint64_t stamp = 0;      // transform stamp at the last sync
+  Vector3 scale{1, 1, 1};  // lossy scale the shapes were built for
+  Vector3 preVelocity;     // dynamic bodies: velocity before the step
+  Vector3 preAngular;
+  size_t index = 0;  // position in World::objects
+  bool inWorld = false;
+  Transform* parentAtSync = nullptr;  // a re-parented collider is attached again
+
+  std::unique_ptr<btCollisionObject> obj;
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+  std::unique_ptr<btVehicleRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+
+  btRigidBody* body() const { return static_cast<btRigidBody*>(obj.get()); }
+  // The collider of a contact or ray hit on child `index` (-1: unknown).
+  Collider* Part(int childIndex) const;
+};
+
+// Whether two world objects meet at all (and so report): a trigger needs a body on one side,
+// a solid contact a dynamic body; the parts of one body never meet.
+bool PairAllowed(const PhysObject& a, const PhysObject& b);
+
+class World final : public EngineSystem {
+ public:
+  // The world, created and added to the runtime on first use.
+  static World& Get();
+  ~World() override;
+
+  // ---- structure (applied before the next step or query) ----
+  void MarkCollider(Collider* c);
+  void MarkBody(Rigidbody* rb);
+  void Forget(Collider* c);
+  void Forget(Rigidbody* rb);
+  // Applies queued structure changes.
+  void Flush();
+  // Flush, then push changed transforms into the world.
+  void Sync();
+  // The live Bullet body of a rigid body (after Flush), or nullptr.
+  btRigidBody* LiveBody(Rigidbody* rb);
+  // Moves a body and its transform without giving it a velocity.
+  void Teleport(Rigidbody* rb, const Vector3* position, const Quaternion* rotation);
+  btRaycastVehicle* VehicleOf(const WheelCollider* w, int* wheelIndex);
+
+  // ---- queries ----
+  bool Raycast(Vector3 origin, Vector3 dir, float maxDistance, int mask, bool triggers,
+               RaycastHit* hit);
+  std::vector<Collider*> OverlapSphere(Vector3 p, float r, int mask, bool triggers);
+
+  // ---- the frame ----
+  void FixedStep(float dt) override;
+  void OnDestroyed(Object* o) override;
+  void OnReset() override;
+
+  btDiscreteDynamicsWorld* dynamics() { return dyn_.get(); }
+  float stepLength() const { return stepLength_; }
+
+  struct Pair;
+  struct Reports;
+
+ private:
+  World();
+  void Create();
+  void Destroy();
+  void ApplyStructure();
+  void Detach(Collider* c);
+  void Attach(Collider* c);
+  void CreateBody(Rigidbody* rb);
+  void RemoveObject(PhysObject* o);
+  void AddToWorld(PhysObject* o);
+  void RemoveFromWorld(PhysObject* o);
+  void RebuildShape(PhysObject* o);
+  void RebuildVehicle(PhysObject* o);
+  void ApplyBodySettings(PhysObject* o);
+  void ReplaceStandaloneShape(PhysObject* o);
+  void ReleaseBody(Rigidbody* rb);
+  void SyncObject(PhysObject* o);
+  void WakeAround(btCollisionObject* obj);
+  void PreStep(float dt);
+  void WriteBack();
+  void GatherContacts();
+  void Deliver();
+  PhysObject* NewObject();
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> dyn_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+
+  std::vector<std::unique_ptr<PhysObject>> objects_;
+  std::vector<PhysObject*> bodies_;  // the rigid bodies among objects_, in creation order
+  std::vector<Collider*> dirtyColliders_;
+  std::vector<Rigidbody*> dirtyBodies_;
+  bool dirty_ = false;
+  bool aabbsStale_ = false;
+  bool inStructure_ = false;
+  bool anySleeping_ = false;
+  Vector3 gravity_{0, -9.81f, 0};
+  float stepLength_ = 0.02f;
+
+  std::vector<Pair> prev_, cur_;
+  std::unique_ptr<Reports> reports_;
+};
+
+// Geometry of a collider in the world: the pose of its shape and its scaled dimensions.
+struct WorldShape {
+  ColliderShape::Kind kind = ColliderShape::Kind::None;
+  Vector3 position;  // of the shape's centre
+  Quaternion rotation;
+  Vector3 halfExtents;   // box, cylinder
+  float radius = 0;      // sphere, capsule
+  float halfHeight = 0;  // capsule: half the distance between the cap centres
+  int axis = 1;
+};
+WorldShape ShapeInWorld(const Collider& c);
+
+}  // namespace engine::physics
