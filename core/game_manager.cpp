@@ -18,21 +18,15 @@
 #include "services/analytics/game_analytics_handler.h"
 #include "services/hub/plugin_manager.h"
 
-// The level manager drives tweens, rigid bodies, UI texts and images, the render model and audio
-// playback; each part is built in as soon as its facility is in the build.
-#define GM_HAS_TWEEN __has_include("engine/tween/tween.h")
-#define GM_HAS_PHYSICS __has_include("engine/physics/rigidbody.h")
+// The level manager also drives UI texts and images, the render model and audio playback; each
+// part is built in as soon as its facility is in the build.
 #define GM_HAS_UI __has_include("engine/ui/text.h")
 #define GM_HAS_RENDER __has_include("engine/render/renderer.h")
 #define GM_HAS_PLAYBACK __has_include("engine/audio/audio_mixer.h")
 
 #include "engine/audio/audio_source.h"
-#if GM_HAS_TWEEN
-#include "engine/tween/tween.h"
-#endif
-#if GM_HAS_PHYSICS
 #include "engine/physics/rigidbody.h"
-#endif
+#include "engine/tween/tween.h"
 #if GM_HAS_UI
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -78,14 +72,10 @@ void SetText(const Ref<T>& t, const std::string& s) {
 void AudioTo(const Ref<engine::AudioSource>& source, float volume, float time, float delay = 0) {
   engine::AudioSource* s = source.get();
   if (!s) return;
-#if GM_HAS_TWEEN
   engine::Tween::AudioTo(&s->gameObject(), {{"audiosource", s},
                                             {"volume", volume},
                                             {"time", time},
                                             {"delay", delay}});
-#else
-  if (time <= 0 && delay <= 0) s->SetVolume(volume);
-#endif
 }
 
 void Play(const Ref<engine::AudioSource>& source) {
@@ -102,16 +92,12 @@ void StopAudio(const Ref<engine::AudioSource>& source) {
 
 // The ball's spring back to its play size.
 void ScaleBallIn(GameObject* ball, float delay) {
-#if GM_HAS_TWEEN
   engine::Tween::ScaleTo(ball, {{"x", 0.6f},
                                 {"y", 0.6f},
                                 {"z", 0.6f},
                                 {"time", 0.5f},
                                 {"delay", delay},
                                 {"easetype", engine::Ease::Spring}});
-#else
-  ball->transform().SetLocalScale({0.6f, 0.6f, 0.6f});
-#endif
 }
 
 // The first live component of a class known only by name (a class of a later subsystem).
@@ -280,14 +266,12 @@ void GameManager::SkyBoxChange() {
 GameObject* GameManager::Ball() const { return my_playerBall.get(); }
 
 void GameManager::SetBallKinematic(bool on) {
-#if GM_HAS_PHYSICS
   GameObject* ball = Ball();
   if (!ball) {
     Log::Warning("GameManager: no ball to make " + std::string(on ? "kinematic" : "dynamic"));
     return;
   }
   if (auto* body = ball->GetComponent<engine::Rigidbody>()) body->SetIsKinematic(on);
-#endif
 }
 
 void GameManager::DeactiveBall() { SetBallKinematic(true); }
@@ -484,16 +468,12 @@ void GameManager::LoadLevelToMenu() {
   }
 #endif
   if (!StaticVariables::Is_LoadedFromGame) return;
-#if GM_HAS_TWEEN
   engine::Tween::ValueTo(&gameObject(), {{"from", 0},
                                          {"to", 1},
                                          {"time", 0.5f},
                                          {"delay", 0.5f},
                                          {"easetype", engine::Ease::Linear},
                                          {"onupdate", "FillAmountValueToMenu"}});
-#else
-  FillAmountValueToMenu(1);
-#endif
 }
 
 void GameManager::FillAmountValueToMenu(float value) {
