@@ -1,9 +1,27 @@
 #include "core/static_variables.h"
 
+#include "core/game_manager.h"
 #include "core/save_data.h"
+#include "core/savepoints.h"
 #include "engine/app/application.h"
 
 REGISTER_COMPONENT(TypeCasting);
+
+// The runner's state line shows these statics and the progress record, and its `progress` key
+// writes the progress file through the preset.
+#if __has_include("engine/core/state_dump.h")
+#include "engine/core/state_dump.h"
+REGISTER_STATICS(StaticVariables, &StaticVariables::ReflectStatics);
+REGISTER_STATICS(GameManager, &GameManager::ReflectStatics);
+REGISTER_STATICS(Savepoints, &Savepoints::ReflectStatics);
+namespace {
+const bool kProgressRegistered = [] {
+  engine::StateDump::RegisterRecord("progress", &SaveDataHandler::DumpProgress);
+  engine::StateDump::RegisterPreset("progress", &SaveDataHandler::WriteProgressPreset);
+  return true;
+}();
+}  // namespace
+#endif
 
 const std::string& StaticVariables::SaveDataPath() {
   if (mSaveDataPath.empty()) {
