@@ -95,7 +95,7 @@ class BallTest : public ::testing::Test {
     StaticVariables::ResetStatics();
     Savepoints::ResetStatics();
     CameraController::Instance.Reset();
-    GameManager::LEVELCOINS = GameManager::LEVELKEYS = GameManager::PresentLevel = 0;
+    GameManager::ResetStatics();
     engine::Trace::SetSink([this](const std::string& ev, const nlohmann::json& f) {
       events.push_back(ev + " " + f.dump());
     });
