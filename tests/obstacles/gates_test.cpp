@@ -1,0 +1,225 @@
+// Key gates: open at start, shut in front of the ball while a key is missing (showing the key
+// hint), open for it with all keys (blocking collider off at once), and the simpler level-one
+// gate that touches neither collider nor hint.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/game_manager.h"
+#include "engine/core/engine.h"
+#include "engine/tween/tween.h"
+#include "obstacles/gates.h"
+
+#if __has_include("engine/physics/collider.h")
+#define GATES_TEST_PHYSICS 1
+#include "engine/physics/physics.h"
+#else
+#define GATES_TEST_PHYSICS 0
+#endif
+
+using engine::GameObject;
+using engine::Runtime;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class GateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Runtime::Reset();
+    GameManager::ResetStatics();
+    engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
+      if (level == engine::LogLevel::Error) errors.push_back(text);
+    });
+    // The level manager on an inactive holder: only its key hint is used here.
+    GameObject* holder = GameObject::Create("GameManager");
+    holder->SetActive(false);
+    auto* gm = holder->AddComponent<GameManager>();
+    GameManager::Instance = gm;
+    key = GameObject::Create("KeyHint");
+    key->SetActive(false);
+    gm->Key = key;
+    ball = GameObject::Create("Ball");
+    ball->SetTag("Player");
+  }
+  void TearDown() override {
+    engine::Log::SetSink({});
+    GameManager::ResetStatics();
+    Runtime::Reset();
+  }
+
+  // A gate component on a trigger object with a moving `Gate` child at local y 0.
+ public:
+  template <class G>
+  G* MakeGate(bool withCollider = true) {
+    GameObject* root = GameObject::Create("GateTrigger");
+    gate = GameObject::Create("Gate");
+    gate->transform().SetParent(&root->transform(), false);
+#if GATES_TEST_PHYSICS
+    if (withCollider) blocker = gate->AddComponent<engine::BoxCollider>();
+#endif
+    G* g = root->AddComponent<G>();
+    g->Gate = gate;
+    return g;
+  }
+
+  static void Seconds(float s) { Runtime::Get().Run(static_cast<int>(s / kFrame + 0.5f), kFrame); }
+  float GateY() const { return gate->transform().localPosition().y; }
+
+  std::vector<std::string> errors;
+  GameObject* key = nullptr;
+  GameObject* ball = nullptr;
+  GameObject* gate = nullptr;
+  engine::Component* blocker = nullptr;
+};
+
+}  // namespace
+
+// Every key gate starts open: a spring to its open height after 0.2 s over 0.75 s; a ball
+// arriving with a key missing shuts it to its closed height in 0.5 s.
+TEST_F(GateTest, EachGateOpensAtStartAndShutsToItsOwnHeight) {
+  struct Case {
+    const char* name;
+    KeyGate* (*make)(GateTest&);
+    float open, closed;
+  };
+#define GATE_CASE(G, o, c) {#G, [](GateTest& t) -> KeyGate* { return t.MakeGate<G>(); }, o, c}
+  const Case cases[] = {
+      GATE_CASE(GateLevelTwo, -16, 7),         GATE_CASE(GateLevelThree, -30, -7),
+      GATE_CASE(GateLevelFour, -64.5f, -41),   GATE_CASE(GateLevelFive, -18.5f, 2.25f),
+      GATE_CASE(GateLevelSix, -233.7f, -210.7f), GATE_CASE(GateLevelSeven, -112, -90),
+      GATE_CASE(GateLevelEight, -248, -260),   GATE_CASE(GateLevelNine, -248, -225),
+      GATE_CASE(GateLevelTen, -50, -21.5f),
+  };
+#undef GATE_CASE
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Reset();
+    SetUp();
+    KeyGate* g = c.make(*this);
+    Seconds(0.15f);  // still waiting out the 0.2 s delay
+    EXPECT_FLOAT_EQ(GateY(), 0);
+    Seconds(0.85f);
+    EXPECT_NEAR(GateY(), c.open, 1e-3f);
+    g->Entered(*ball);
+    Seconds(0.25f);  // linear: half way
+    EXPECT_NEAR(GateY(), (c.open + c.closed) / 2, std::abs(c.closed - c.open) * 0.05f);
+    Seconds(0.3f);
+    EXPECT_NEAR(GateY(), c.closed, 1e-3f);
+  }
+}
+
+// The level-eight gate shuts downwards, 12 below its open height.
+TEST_F(GateTest, LevelEightShutsTwelveBelowItsOpenHeight) {
+  GateLevelEight* g = MakeGate<GateLevelEight>();
+  Seconds(1);
+  g->Entered(*ball);
+  Seconds(0.6f);
+  EXPECT_NEAR(GateY(), -248 - 12.0f, 1e-3f);
+}
+
+// Key missing: shut and hint shown; leave: hint hidden; back with all keys: the spring open
+// waits 0.2 s, the blocking collider is off at once and the hint hides.
+TEST_F(GateTest, ShutWithAKeyMissingOpenWithAllKeys) {
+  GateLevelTwo* g = MakeGate<GateLevelTwo>();
+  Seconds(1);
+  g->Entered(*ball);
+  EXPECT_TRUE(key->activeSelf());
+  Seconds(0.6f);
+  EXPECT_NEAR(GateY(), 7, 1e-3f);
+  g->Exited(*ball);
+  EXPECT_FALSE(key->activeSelf());
+
+  GameManager::AllKeysCollected = true;
+  key->SetActive(true);
+  g->Entered(*ball);
+#if GATES_TEST_PHYSICS
+  EXPECT_FALSE(blocker->enabled());
+  EXPECT_FALSE(key->activeSelf());
+  EXPECT_TRUE(errors.empty());
+#endif
+  Seconds(0.15f);
+  EXPECT_FLOAT_EQ(GateY(), 7);  // the open waits its delay
+  Seconds(0.85f);
+  EXPECT_NEAR(GateY(), -16, 1e-3f);
+
+  // Again while open: the same open request; the gate stays open.
+  g->Entered(*ball);
+  Seconds(1);
+  EXPECT_NEAR(GateY(), -16, 1e-3f);
+}
+
+TEST_F(GateTest, OtherObjectsAreIgnored) {
+  GateLevelThree* g = MakeGate<GateLevelThree>();
+  Seconds(1);
+  GameObject* rock = GameObject::Create("Rock");
+  rock->SetTag("Finish");
+  key->SetActive(true);
+  g->Entered(*rock);
+  g->Exited(*rock);
+  Seconds(0.6f);
+  EXPECT_NEAR(GateY(), -30, 1e-3f);
+  EXPECT_TRUE(key->activeSelf());
+}
+
+// A gate without a blocking box collider: the open is requested, the error logged, and the key
+// hint stays as it was.
+TEST_F(GateTest, OpeningEntryWithoutColliderLogsAndLeavesTheHint) {
+  GateLevelFour* g = MakeGate<GateLevelFour>(false);
+  Seconds(1);
+  GameManager::AllKeysCollected = true;
+  key->SetActive(true);
+  g->Entered(*ball);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("box collider"), std::string::npos) << errors[0];
+  EXPECT_TRUE(key->activeSelf());
+}
+
+// Level one: drops to -0.4 a second after start; opens or shuts on entry; never touches the hint
+// and does nothing on leaving.
+TEST_F(GateTest, LevelOneGateMovesOnlyTheGate) {
+  LevelOne_GamePlay* g = MakeGate<LevelOne_GamePlay>();
+  Seconds(0.9f);
+  EXPECT_FLOAT_EQ(GateY(), 0);
+  Seconds(0.7f);
+  EXPECT_NEAR(GateY(), -0.4f, 1e-3f);
+  g->Entered(*ball);
+  Seconds(0.6f);
+  EXPECT_NEAR(GateY(), 0.3f, 1e-3f);
+  EXPECT_FALSE(key->activeSelf());
+#if GATES_TEST_PHYSICS
+  EXPECT_TRUE(blocker->enabled());
+#endif
+  GameManager::AllKeysCollected = true;
+  g->Entered(*ball);
+  Seconds(1);
+  EXPECT_NEAR(GateY(), -0.4f, 1e-3f);
+#if GATES_TEST_PHYSICS
+  EXPECT_TRUE(blocker->enabled());
+#endif
+  EXPECT_FALSE(key->activeSelf());
+}
+
+#if GATES_TEST_PHYSICS
+// Through the physics engine: a ball rolling into the trigger shuts the gate.
+TEST_F(GateTest, ARollingBallEntersTheTrigger) {
+  GateLevelTwo* g = MakeGate<GateLevelTwo>();
+  auto* zone = g->gameObject().AddComponent<engine::BoxCollider>();
+  zone->SetSize({4, 4, 4});
+  zone->SetIsTrigger(true);
+  ball->transform().SetPosition({0, 0, -6});
+  ball->AddComponent<engine::SphereCollider>();
+  auto* body = ball->AddComponent<engine::Rigidbody>();
+  body->SetUseGravity(false);
+  Seconds(1);
+  body->SetVelocity({0, 0, 10});
+  Seconds(0.5f);
+  EXPECT_TRUE(key->activeSelf());
+  Seconds(1);
+  EXPECT_NEAR(GateY(), 7, 1e-3f);
+}
+#endif
