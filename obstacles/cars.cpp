@@ -1,11 +1,6 @@
 #include "obstacles/cars.h"
 
-#if __has_include("engine/physics/collider.h")
-#define CARS_HAVE_PHYSICS 1
 #include "engine/physics/collider.h"
-#else
-#define CARS_HAVE_PHYSICS 0
-#endif
 
 using engine::Vector3;
 
@@ -37,8 +32,7 @@ void wpobstacle::Update() {
     return;
   }
   engine::Transform& car = _transform.deref();
-  if (Vector3::Distance(car.position(), waypoints[targetwaypoint]->position()) <=
-      waypointRadius) {
+  if (Vector3::Distance(car.position(), waypoints[targetwaypoint]->position()) <= waypointRadius) {
     ++targetwaypoint;
     if (targetwaypoint >= count) {
       targetwaypoint = 0;
@@ -64,7 +58,5 @@ void TrigAICars::Entered(engine::GameObject& other) {
 }
 
 void TrigAICars::OnTriggerEnter(engine::Collider* other) {
-#if CARS_HAVE_PHYSICS
   if (other) Entered(other->gameObject());
-#endif
 }

@@ -1,14 +1,8 @@
 #include "obstacles/gates.h"
 
 #include "core/game_manager.h"
-#include "engine/tween/tween.h"
-
-#if __has_include("engine/physics/collider.h")
-#define GATES_HAVE_PHYSICS 1
 #include "engine/physics/collider.h"
-#else
-#define GATES_HAVE_PHYSICS 0
-#endif
+#include "engine/tween/tween.h"
 
 using engine::Ease;
 using engine::GameObject;
@@ -28,41 +22,28 @@ REGISTER_COMPONENT(GateLevelTen);
 namespace {
 
 void OpenTo(GameObject* gate, float y) {
-  engine::Tween::MoveTo(gate, {{"y", y},
-                               {"time", 0.75},
-                               {"delay", 0.2},
-                               {"islocal", true},
-                               {"easeType", Ease::Spring}});
+  engine::Tween::MoveTo(
+      gate,
+      {{"y", y}, {"time", 0.75}, {"delay", 0.2}, {"islocal", true}, {"easeType", Ease::Spring}});
 }
 
 void CloseTo(GameObject* gate, float y) {
-  engine::Tween::MoveTo(gate, {{"y", y},
-                               {"time", 0.5},
-                               {"delay", 0},
-                               {"islocal", true},
-                               {"easeType", Ease::Linear}});
+  engine::Tween::MoveTo(
+      gate, {{"y", y}, {"time", 0.5}, {"delay", 0}, {"islocal", true}, {"easeType", Ease::Linear}});
 }
 
 // The object of a collider reported by a trigger.
-GameObject* OwnerOf(engine::Collider* c) {
-#if GATES_HAVE_PHYSICS
-  return c ? &c->gameObject() : nullptr;
-#else
-  return nullptr;
-#endif
-}
+GameObject* OwnerOf(engine::Collider* c) { return c ? &c->gameObject() : nullptr; }
 
 void ShowKeyHint(bool on) { GameManager::Instance->Key->SetActive(on); }
 
 // Switches off the box collider that blocks the ball; false (with an error line) when the gate
 // has none.
 bool DisableBlocker(GameObject& gate) {
-#if GATES_HAVE_PHYSICS
   if (auto* box = gate.GetComponent<engine::BoxCollider>()) {
     box->set_enabled(false);
     return true;
   }
-#endif
   engine::Log::Error(gate.name() + ": the gate has no box collider to open");
   return false;
 }

@@ -29,11 +29,11 @@ class KeyGate : public engine::Behaviour {
   void OnTriggerExit(engine::Collider* other) override;
 };
 
-#define KEY_GATE_CLASS(Name, open, closed)                     \
-  class Name : public KeyGate {                                \
-   public:                                                     \
-    float OpenHeight() const override { return open; }         \
-    float ClosedHeight() const override { return closed; }     \
+#define KEY_GATE_CLASS(Name, open, closed)                 \
+  class Name : public KeyGate {                            \
+   public:                                                 \
+    float OpenHeight() const override { return open; }     \
+    float ClosedHeight() const override { return closed; } \
   };
 
 KEY_GATE_CLASS(GateLevelTwo, -16.0f, 7.0f)

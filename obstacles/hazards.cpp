@@ -3,31 +3,11 @@
 #include "core/player_controller.h"
 #include "core/static_variables.h"
 #include "engine/audio/audio_source.h"
-#include "engine/tween/tween.h"
-#include "obstacles/props.h"
-
-// The hazards move rigid bodies and colliders, and the fire plays a particle system; until the
-// physics and render layers are in this build those steps log an error and stop.
-#if __has_include("engine/physics/rigidbody.h") && __has_include("engine/physics/collider.h")
-#define HAZARDS_HAVE_PHYSICS 1
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#else
-#define HAZARDS_HAVE_PHYSICS 0
-#endif
-#if __has_include("engine/render/particle_system.h")
-#define HAZARDS_HAVE_PARTICLES 1
 #include "engine/render/particle_system.h"
-#else
-#define HAZARDS_HAVE_PARTICLES 0
-#endif
-
-// Audio playback arrives with the audio mixer.
-#if __has_include("engine/audio/audio_mixer.h")
-#define HAZARDS_HAVE_AUDIO 1
-#else
-#define HAZARDS_HAVE_AUDIO 0
-#endif
+#include "engine/tween/tween.h"
+#include "obstacles/props.h"
 
 using engine::Ease;
 using engine::GameObject;
@@ -47,63 +27,29 @@ REGISTER_COMPONENT(UfoController);
 
 namespace {
 
-[[noreturn, maybe_unused]] void NoPhysics(const GameObject& g) {
-  throw engine::ScriptError(g.name() + ": physics is not available in this build");
-}
-
 // The object of a collider reported by a trigger.
-GameObject* OwnerOf(engine::Collider* c) {
-#if HAZARDS_HAVE_PHYSICS
-  return c ? &c->gameObject() : nullptr;
-#else
-  return nullptr;
-#endif
-}
+GameObject* OwnerOf(engine::Collider* c) { return c ? &c->gameObject() : nullptr; }
 
 // The rigid body of a level object; an empty object or one without a body stops the caller's
 // step with an error line.
 engine::Rigidbody& BodyOf(const engine::Ref<GameObject>& obj) {
   GameObject& g = obj.deref();
-#if HAZARDS_HAVE_PHYSICS
   if (auto* body = g.GetComponent<engine::Rigidbody>()) return *body;
   throw engine::ScriptError(g.name() + " has no rigid body");
-#else
-  NoPhysics(g);
-#endif
-}
-
-void SetKinematic(engine::Rigidbody& body, bool on) {
-#if HAZARDS_HAVE_PHYSICS
-  body.SetIsKinematic(on);
-#endif
 }
 
 engine::BoxCollider& BoxOf(const engine::Ref<GameObject>& obj) {
   GameObject& g = obj.deref();
-#if HAZARDS_HAVE_PHYSICS
   if (auto* box = g.GetComponent<engine::BoxCollider>()) return *box;
   throw engine::ScriptError(g.name() + " has no box collider");
-#else
-  NoPhysics(g);
-#endif
-}
-
-void EnableBox(engine::BoxCollider& box, bool on) {
-#if HAZARDS_HAVE_PHYSICS
-  box.set_enabled(on);
-#endif
 }
 
 void PlayFire(const engine::Ref<engine::ParticleSystem>& fire, bool on) {
-#if HAZARDS_HAVE_PARTICLES
   if (on) {
     fire->Play();
   } else {
     fire->Stop();
   }
-#else
-  throw engine::ScriptError("DragonFire: particle systems are not available in this build");
-#endif
 }
 
 }  // namespace
@@ -112,47 +58,33 @@ void PlayFire(const engine::Ref<engine::ParticleSystem>& fire, bool on) {
 
 void SpeedBallCold::Collided(GameObject& other) {
   if (!other.CompareTag("Player")) return;
-#if HAZARDS_HAVE_AUDIO
   PlayerController::Instance->BallHit_BGS->Play();
-#endif
-#if HAZARDS_HAVE_PHYSICS
   BodyOf(&other).AddExplosionForce(kPush, transform().position(), kRadius, 0,
                                    engine::ForceMode::Force);
-#else
-  NoPhysics(other);
-#endif
 }
 
 void SpeedBallCold::OnCollisionEnter(const engine::Collision& c) {
-#if HAZARDS_HAVE_PHYSICS
   if (c.gameObject) Collided(*c.gameObject);
-#endif
 }
 
 // ---- DragonFire ----
 
 void DragonFire::Reflect(engine::Reflector& r) {
   r.f("Fire_Cold", Fire_Cold);
-#if HAZARDS_HAVE_PARTICLES
   r.f("_Fire", _Fire);
-#endif
   r.m("ShowCold", &DragonFire::ShowCold);
 }
 
 void DragonFire::Start() {
-#if HAZARDS_HAVE_PHYSICS
   Colliderr = &BoxOf(Fire_Cold);
-#else
-  NoPhysics(gameObject());
-#endif
-  EnableBox(Colliderr.deref(), false);
+  Colliderr.deref().set_enabled(false);
   PlayFire(_Fire, false);
   StartCoroutine(FireExhaust());
 }
 
 engine::Routine DragonFire::FireExhaust() {
   co_await engine::WaitForSeconds{3};
-  EnableBox(Colliderr.deref(), false);
+  Colliderr.deref().set_enabled(false);
   PlayFire(_Fire, false);
   co_await engine::WaitForSeconds{3};
   PlayFire(_Fire, true);
@@ -160,7 +92,7 @@ engine::Routine DragonFire::FireExhaust() {
   StartCoroutine(FireExhaust());
 }
 
-void DragonFire::ShowCold() { EnableBox(Colliderr.deref(), true); }
+void DragonFire::ShowCold() { Colliderr.deref().set_enabled(true); }
 
 // ---- FanRotate_Trig, RotateBox_Trig ----
 
@@ -235,16 +167,12 @@ void HitHammer_Trig::OnTriggerEnter(engine::Collider* other) {
 void Ballmove_Trig::Reflect(engine::Reflector& r) { r.f("Ball_Obj", Ball_Obj); }
 
 void Ballmove_Trig::Start() {
-#if HAZARDS_HAVE_PHYSICS
   Ball_Rigid = &BodyOf(Ball_Obj);
-#else
-  NoPhysics(gameObject());
-#endif
-  SetKinematic(Ball_Rigid.deref(), true);
+  Ball_Rigid.deref().SetIsKinematic(true);
 }
 
 void Ballmove_Trig::Entered(GameObject& other) {
-  if (other.CompareTag("Player")) SetKinematic(Ball_Rigid.deref(), false);
+  if (other.CompareTag("Player")) Ball_Rigid.deref().SetIsKinematic(false);
 }
 
 void Ballmove_Trig::OnTriggerEnter(engine::Collider* other) {
@@ -256,17 +184,15 @@ void Ballmove_Trig::OnTriggerEnter(engine::Collider* other) {
 void FallBoxesSystem::Reflect(engine::Reflector& r) { r.f("Steps", Steps); }
 
 void FallBoxesSystem::Start() {
-  for (const auto& box : Steps) SetKinematic(BodyOf(box), true);
+  for (const auto& box : Steps) BodyOf(box).SetIsKinematic(true);
 }
 
 void FallBoxesSystem::Entered(GameObject& other) {
   if (!other.CompareTag("Player")) return;
   for (const auto& box : Steps) {
     engine::Rigidbody& body = BodyOf(box);
-    SetKinematic(body, false);
-#if HAZARDS_HAVE_PHYSICS
+    body.SetIsKinematic(false);
     body.AddForce(Vector3::Up() * Ex_Force, engine::ForceMode::Force);
-#endif
   }
 }
 
@@ -279,11 +205,9 @@ void FallBoxesSystem::OnTriggerEnter(engine::Collider* other) {
 namespace {
 
 void ScaleZ(const engine::Ref<GameObject>& box, float z, float delay) {
-  engine::Tween::ScaleTo(box.get(), {{"z", z},
-                                     {"time", 0.5},
-                                     {"delay", delay},
-                                     {"islocal", true},
-                                     {"easetype", Ease::Spring}});
+  engine::Tween::ScaleTo(
+      box.get(),
+      {{"z", z}, {"time", 0.5}, {"delay", delay}, {"islocal", true}, {"easetype", Ease::Spring}});
 }
 
 }  // namespace
@@ -295,8 +219,8 @@ void Trig_Boxes::Reflect(engine::Reflector& r) {
 }
 
 void Trig_Boxes::SetColliders(bool on) {
-  EnableBox(BoxOf(GiftBoxes[0]), on);
-  EnableBox(BoxOf(GiftBoxes[2]), on);
+  BoxOf(GiftBoxes[0]).set_enabled(on);
+  BoxOf(GiftBoxes[2]).set_enabled(on);
 }
 
 void Trig_Boxes::AfterStat1() {
@@ -338,11 +262,11 @@ void Trig_Boxes::OnTriggerEnter(engine::Collider* other) {
 void FallPlates::Reflect(engine::Reflector& r) { r.f("Floors", Floors); }
 
 void FallPlates::Start() {
-  for (const auto& plate : Floors) SetKinematic(BodyOf(plate), true);
+  for (const auto& plate : Floors) BodyOf(plate).SetIsKinematic(true);
 }
 
 void FallPlates::Entered(GameObject&) {
-  for (const auto& plate : Floors) SetKinematic(BodyOf(plate), false);
+  for (const auto& plate : Floors) BodyOf(plate).SetIsKinematic(false);
 }
 
 void FallPlates::OnTriggerEnter(engine::Collider* other) {

@@ -108,7 +108,8 @@ class FallBoxesSystem : public engine::Behaviour {
 // the colliders that hit the ball.
 class Trig_Boxes : public engine::Behaviour {
  public:
-  std::vector<engine::Ref<engine::GameObject>> GiftBoxes = std::vector<engine::Ref<engine::GameObject>>(4);
+  std::vector<engine::Ref<engine::GameObject>> GiftBoxes =
+      std::vector<engine::Ref<engine::GameObject>>(4);
 
   void Entered(engine::GameObject& other);
   void Reflect(engine::Reflector& r) override;

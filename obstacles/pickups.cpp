@@ -2,22 +2,12 @@
 
 #include <string>
 
-#include "engine/tween/tween.h"
-
-// The flight to the counter needs the camera, the HUD text and the mesh renderer; until the
-// render and UI layer is in this build the coin only spins.
-#if __has_include("engine/render/camera.h") && __has_include("engine/render/renderer.h") && \
-    __has_include("engine/ui/text.h") && __has_include("core/game_manager.h") &&            \
-    __has_include("core/ui_manager.h")
-#define PICKUPS_HAVE_HUD 1
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/text.h"
-#else
-#define PICKUPS_HAVE_HUD 0
-#endif
 
 using engine::Vector3;
 
@@ -33,23 +23,17 @@ void Coins::Reflect(engine::Reflector& r) {
 
 void Coins::Awake() {
   transform().SetLocalScale(Vector3::One());
-#if PICKUPS_HAVE_HUD
   if (auto* mesh = GetComponent<engine::MeshRenderer>()) {
     mesh->SetShadowCastingMode(engine::ShadowCastingMode::Off);
   }
-#endif
   transform().SetPosition(transform().position() + Vector3(0, 0.16f, 0));
 }
 
 Vector3 Coins::CounterTarget() {
-#if PICKUPS_HAVE_HUD
   Vector3 screen = uiManager::instance->CoinsUI->transform().position();
   engine::Camera* camera = engine::Camera::main();
   if (!camera) throw engine::ScriptError("Coins: no main camera to find the coin counter");
   return camera->ScreenToWorldPoint(Vector3(screen.x, screen.y, 10));
-#else
-  throw engine::ScriptError("Coins: the coin counter is not available in this build");
-#endif
 }
 
 void Coins::Update() {
@@ -64,11 +48,9 @@ void Coins::Update() {
   Vector3 pos = Vector3::MoveTowards(transform().position(), target, kFlySpeed * dt);
   transform().SetPosition(pos);
   if ((pos - target).SqrMagnitude() >= 1e-10f) return;
-#if PICKUPS_HAVE_HUD
   uiManager& hud = uiManager::instance.deref();
   engine::Tween::PunchScale(hud.CoinsUI.get(), {{"x", 0.25}, {"y", 0.25}, {"time", 0.5}});
   hud.textCoinCollected->SetText(std::to_string(GameManager::LEVELCOINS));
-#endif
   coins = false;
   engine::Destroy(&gameObject());
 }

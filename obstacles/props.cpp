@@ -4,21 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/tween/tween.h"
-
-#if __has_include("engine/render/renderer.h") && __has_include("engine/render/material.h")
-#define PROPS_HAVE_RENDER 1
+#include "engine/physics/wheel_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
-#else
-#define PROPS_HAVE_RENDER 0
-#endif
-#if __has_include("engine/physics/wheel_collider.h")
-#define PROPS_HAVE_WHEELS 1
-#include "engine/physics/wheel_collider.h"
-#else
-#define PROPS_HAVE_WHEELS 0
-#endif
+#include "engine/tween/tween.h"
 
 using engine::Ease;
 using engine::GameObject;
@@ -195,9 +184,8 @@ void MaterialMover::Reflect(engine::Reflector& r) {
 
 void MaterialMover::LateUpdate() {
   float dt = engine::Time::deltaTime();
-  uvOffset = engine::Vector2(uvOffset.x + uvAnimationRate.x * dt,
-                             uvOffset.y + uvAnimationRate.y * dt);
-#if PROPS_HAVE_RENDER
+  uvOffset =
+      engine::Vector2(uvOffset.x + uvAnimationRate.x * dt, uvOffset.y + uvAnimationRate.y * dt);
   auto* renderer = GetComponent<engine::Renderer>();
   if (!renderer) {
     engine::Log::Error(gameObject().name() + ": MaterialMover has no renderer");
@@ -212,7 +200,6 @@ void MaterialMover::LateUpdate() {
     return;
   }
   materials[materialIndex]->SetTextureOffset(textureName, uvOffset);
-#endif
 }
 
 // ---- rotateSward ----
@@ -287,37 +274,29 @@ void Wheel::Reflect(engine::Reflector& r) {
 }
 
 void Wheel::Start() {
-#if PROPS_HAVE_WHEELS
   wcol = gameObject().GetComponentInChildren<engine::WheelCollider>();
-#endif
   wmesh = transform().Find("mesh_Wheel");
 }
 
 void Wheel::Steer(float steerInput) {
   turnAngle = maxAngle * steerInput + offset;
-#if PROPS_HAVE_WHEELS
   wcol->SetSteerAngle(turnAngle);
-#endif
 }
 
 void Wheel::Accelerate(float powerInput) {
-#if PROPS_HAVE_WHEELS
   if (powered) {
     wcol->SetMotorTorque(powerInput);
   } else {
     wcol->SetBrakeTorque(0);
   }
-#endif
 }
 
 void Wheel::UpdatePosition() {
-#if PROPS_HAVE_WHEELS
   Vector3 pos;
   engine::Quaternion rot;
   wcol->GetWorldPose(pos, rot);
   wmesh->SetPosition(pos);
   wmesh->SetRotation(rot);
-#endif
 }
 
 // ---- Totalsum ----

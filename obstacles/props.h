@@ -79,8 +79,10 @@ class AsteroidMovement : public engine::Behaviour {
   static constexpr float kWrap = 100.0f;
 
   float speed = 0.01f;  // drift per frame
-  std::vector<engine::Ref<engine::GameObject>> astrdsRight = std::vector<engine::Ref<engine::GameObject>>(3);
-  std::vector<engine::Ref<engine::GameObject>> astrdsLeft = std::vector<engine::Ref<engine::GameObject>>(3);
+  std::vector<engine::Ref<engine::GameObject>> astrdsRight =
+      std::vector<engine::Ref<engine::GameObject>>(3);
+  std::vector<engine::Ref<engine::GameObject>> astrdsLeft =
+      std::vector<engine::Ref<engine::GameObject>>(3);
 
   void Reflect(engine::Reflector& r) override;
   void Update() override;
@@ -129,9 +131,9 @@ class RotateObject : public engine::Behaviour {
  public:
   Typee r_type = Typee::Rotation;
   RotationAxis axis = RotationAxis::Z;
-  float speed = 0;           // spin: degrees per physics step
-  float pendulum_dist = 1;   // pendulum: degrees to each side of the start angle
-  float pendumum_time = 1;   // pendulum: seconds for one way
+  float speed = 0;          // spin: degrees per physics step
+  float pendulum_dist = 1;  // pendulum: degrees to each side of the start angle
+  float pendumum_time = 1;  // pendulum: seconds for one way
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;

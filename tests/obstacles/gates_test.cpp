@@ -1,6 +1,8 @@
 // Key gates: open at start, shut in front of the ball while a key is missing (showing the key
 // hint), open for it with all keys (blocking collider off at once), and the simpler level-one
 // gate that touches neither collider nor hint.
+#include "obstacles/gates.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "core/game_manager.h"
 #include "engine/core/engine.h"
 #include "engine/tween/tween.h"
-#include "obstacles/gates.h"
 
 #if __has_include("engine/physics/collider.h")
 #define GATES_TEST_PHYSICS 1
@@ -87,12 +88,15 @@ TEST_F(GateTest, EachGateOpensAtStartAndShutsToItsOwnHeight) {
     KeyGate* (*make)(GateTest&);
     float open, closed;
   };
-#define GATE_CASE(G, o, c) {#G, [](GateTest& t) -> KeyGate* { return t.MakeGate<G>(); }, o, c}
+#define GATE_CASE(G, o, c)                                             \
+  {                                                                    \
+#G, [](GateTest & t) -> KeyGate* { return t.MakeGate<G>(); }, o, c \
+  }
   const Case cases[] = {
-      GATE_CASE(GateLevelTwo, -16, 7),         GATE_CASE(GateLevelThree, -30, -7),
-      GATE_CASE(GateLevelFour, -64.5f, -41),   GATE_CASE(GateLevelFive, -18.5f, 2.25f),
+      GATE_CASE(GateLevelTwo, -16, 7),           GATE_CASE(GateLevelThree, -30, -7),
+      GATE_CASE(GateLevelFour, -64.5f, -41),     GATE_CASE(GateLevelFive, -18.5f, 2.25f),
       GATE_CASE(GateLevelSix, -233.7f, -210.7f), GATE_CASE(GateLevelSeven, -112, -90),
-      GATE_CASE(GateLevelEight, -248, -260),   GATE_CASE(GateLevelNine, -248, -225),
+      GATE_CASE(GateLevelEight, -248, -260),     GATE_CASE(GateLevelNine, -248, -225),
       GATE_CASE(GateLevelTen, -50, -21.5f),
   };
 #undef GATE_CASE
