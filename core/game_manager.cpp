@@ -49,7 +49,6 @@ namespace {
 // The key-goal table by the level chosen in the menu; 1 for any other level.
 constexpr int kKeysGoal[] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 2, 2};
 
-
 void SetShown(const Ref<GameObject>& o, bool on) {
   if (GameObject* g = o.get()) g->SetActive(on);
 }
@@ -72,10 +71,8 @@ void SetText(const Ref<T>& t, const std::string& s) {
 void AudioTo(const Ref<engine::AudioSource>& source, float volume, float time, float delay = 0) {
   engine::AudioSource* s = source.get();
   if (!s) return;
-  engine::Tween::AudioTo(&s->gameObject(), {{"audiosource", s},
-                                            {"volume", volume},
-                                            {"time", time},
-                                            {"delay", delay}});
+  engine::Tween::AudioTo(
+      &s->gameObject(), {{"audiosource", s}, {"volume", volume}, {"time", time}, {"delay", delay}});
 }
 
 void Play(const Ref<engine::AudioSource>& source) {

@@ -4,10 +4,9 @@
 // the last save point). It also pauses and leads back to the menu scene behind the loading page.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 
@@ -53,13 +52,13 @@ class GameManager : public engine::Behaviour {
   engine::Ref<engine::AudioSource> PlayArea_BGS, LevelFail_BGS, LevelComp_BGS;
   std::vector<int> TimeLevel_Values = {0,   120, 120, 120, 120, 120, 120, 120,
                                        120, 120, 120, 120, 120, 120, 120, 120};
-  engine::Ref<engine::GameObject> Key;  // key hint
+  engine::Ref<engine::GameObject> Key;               // key hint
   std::vector<engine::Ref<engine::Material>> MySky;  // indexed by SaveData.skyindex
   std::vector<int> Amounts;                          // ball prices by ball index
   std::vector<engine::Ref<engine::Mesh>> NewBalls;
   std::vector<engine::Ref<engine::Material>> NewBallsMat;
-  int PresLevel = 0;  // levelsCompleted + 1 when the level starts
-  int ballcount = 0;  // the ball index shown in the ball shop
+  int PresLevel = 0;                         // levelsCompleted + 1 when the level starts
+  int ballcount = 0;                         // the ball index shown in the ball shop
   engine::Ref<engine::GameObject> NewLevel;  // the placed level object
 
   // ---- called by other components ----

@@ -78,10 +78,10 @@ bool SaveDataHandler::ReadData() {
   std::string aside = path + std::string(kBadSuffix);
   std::error_code ec;
   fs::rename(path, aside, ec);
-  engine::Log::Error("progress file '" + path + "' unreadable (" + why + "); " +
-                     (ec ? "could not move it aside: " + ec.message()
-                         : "moved aside as '" + aside + "'") +
-                     "; starting a new progress record");
+  engine::Log::Error(
+      "progress file '" + path + "' unreadable (" + why + "); " +
+      (ec ? "could not move it aside: " + ec.message() : "moved aside as '" + aside + "'") +
+      "; starting a new progress record");
   return false;
 }
 

@@ -4,11 +4,10 @@
 // through `Singleton<SaveDataHandler>::Instance->SaveData`.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "core/singleton.h"
 #include "engine/core/engine.h"

@@ -22,10 +22,10 @@ enum class RewardType_Pelmora {
   GiftBox2XClaim = 15,
 };
 
-ENGINE_ENUM_NAMES(RewardType_Pelmora, "Revive", "DoubleReward", "Coins", "Unlock",
-                  "WatchToResume", "CoinsInGame", "FreeGift", "FreeKey", "FreeSpin",
-                  "DailyBonus2XClaim", "Score2XClaim", "SkipMission", "FreeStuff", "WingsFree",
-                  "FreeCoins1000", "GiftBox2XClaim")
+ENGINE_ENUM_NAMES(RewardType_Pelmora, "Revive", "DoubleReward", "Coins", "Unlock", "WatchToResume",
+                  "CoinsInGame", "FreeGift", "FreeKey", "FreeSpin", "DailyBonus2XClaim",
+                  "Score2XClaim", "SkipMission", "FreeStuff", "WingsFree", "FreeCoins1000",
+                  "GiftBox2XClaim")
 
 // The member's name ("Revive", ...), or its number as text when out of range.
 std::string RewardTypeName(RewardType_Pelmora placement);

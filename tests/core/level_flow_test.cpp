@@ -66,8 +66,10 @@ TEST(LevelRulesTest, EveryFifthLevelStepsTheSkyAndWrapsAfterFour) {
   std::vector<int> seen;
   for (int level = 1; level <= 25; ++level) {
     sky = GameManager::NextSkyIndex(level, sky);
-    if (level % 5 == 0) seen.push_back(sky);
-    else EXPECT_EQ(sky, seen.empty() ? 0 : seen.back());
+    if (level % 5 == 0)
+      seen.push_back(sky);
+    else
+      EXPECT_EQ(sky, seen.empty() ? 0 : seen.back());
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 0}));
 }

@@ -82,7 +82,8 @@ TEST_F(ProgressSaveTest, AStoredListIsFilledUpToTenBalls) {
       {"three entries", engine::List<int>{1, 0, 1}, {1, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
       {"empty", engine::List<int>{}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"no list at all", std::nullopt, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"twelve stay twelve", engine::List<int>{0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+      {"twelve stay twelve",
+       engine::List<int>{0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
        {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
   };
   for (const Case& c : cases) {

@@ -36,12 +36,10 @@ class StateTest : public ::testing::Test {
     StaticVariables::ResetStatics();
     Savepoints::ResetStatics();
     GameManager::ResetStatics();
-    engine::Log::SetSink([this](engine::LogLevel l, const std::string& text) {
-      logs_.emplace_back(l, text);
-    });
-    engine::Trace::SetSink([this](const std::string& ev, const nlohmann::json& f) {
-      events_.emplace_back(ev, f);
-    });
+    engine::Log::SetSink(
+        [this](engine::LogLevel l, const std::string& text) { logs_.emplace_back(l, text); });
+    engine::Trace::SetSink(
+        [this](const std::string& ev, const nlohmann::json& f) { events_.emplace_back(ev, f); });
   }
 
   void TearDown() override {

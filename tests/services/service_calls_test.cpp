@@ -90,7 +90,8 @@ TEST_F(ServiceCallsTest, AnalyticsAndPromptsCarryTheirNamesAndLevels) {
   EXPECT_EQ(AnalyticsHandler_Pelmora::PageName(static_cast<AnalyticsHandler_Pelmora::Page>(42)),
             "42");
   rate->ShowRatePopUp(3);
-  EXPECT_EQ(Last("analytics"), (nlohmann::json{{"kind", "prompt"}, {"name", "rate"}, {"level", 3}}));
+  EXPECT_EQ(Last("analytics"),
+            (nlohmann::json{{"kind", "prompt"}, {"name", "rate"}, {"level", 3}}));
   hub->ShowSharePopUp(4);
   EXPECT_EQ(Last("analytics")["name"], "share");
 }
