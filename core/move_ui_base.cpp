@@ -31,8 +31,6 @@ void SetAlpha(Graphic* g, float a) {
 
 }  // namespace
 
-MoveUIBase::MoveUIBase() : effectType(engine::Ease::InQuad), loopType(engine::LoopType::None) {}
-
 void MoveUIBase::Awake() {
   if (_val == 0) _val = transform().localScale().x - 0.5f;
   if (addValue == 0) addValue = 1;
@@ -143,15 +141,15 @@ void MoveUIBase::Reverse() {
   if (alphaFade) {
     Graphic* g = OwnGraphic(*this, IsText, "Reverse");
     if (!g) return;
-    Tween::ValueTo(self, {{"from", g->color().a},
-                          {"to", IsText ? 0.0f : _textColor.a},
-                          {"time", time},
-                          {"delay", revdelay},
-                          {"easetype", effectType},
-                          {"onupdate", IsText ? "TextFade" : "SpriteFade"},
-                          {"oncomplete", IsText ? "OnTextFadeReverseComplete"
-                                                : "OnSpriteFadeReverseComplete"},
-                          {"oncompletetarget", self}});
+    Tween::ValueTo(
+        self, {{"from", g->color().a},
+               {"to", IsText ? 0.0f : _textColor.a},
+               {"time", time},
+               {"delay", revdelay},
+               {"easetype", effectType},
+               {"onupdate", IsText ? "TextFade" : "SpriteFade"},
+               {"oncomplete", IsText ? "OnTextFadeReverseComplete" : "OnSpriteFadeReverseComplete"},
+               {"oncompletetarget", self}});
   }
 }
 
@@ -174,11 +172,8 @@ void MoveUIBase::OnSpriteFadeReverseComplete() {
   if (Graphic* g = OwnGraphic(*this, false, "OnSpriteFadeReverseComplete")) SetAlpha(g, 0);
 }
 
-#define MOVE_UI_EASE_FIELDS 1
-
 #else  // the tween facility and the UI toolkit are not in this build yet
 
-MoveUIBase::MoveUIBase() : effectType(), loopType() {}
 void MoveUIBase::Awake() {}
 void MoveUIBase::CallStart() {}
 void MoveUIBase::Call() {}
@@ -212,10 +207,8 @@ void MoveUIBase::Reflect(engine::Reflector& r) {
   r.f("addValue", addValue);
   r.f("_val", _val);
   r.f("_pos", _pos);
-#ifdef MOVE_UI_EASE_FIELDS
   r.f("effectType", effectType);
   r.f("loopType", loopType);
-#endif
   r.f("_textColor", _textColor);
   r.m("CallStart", &MoveUIBase::CallStart);
   r.m("CallWithReverse", &MoveUIBase::CallWithReverse);

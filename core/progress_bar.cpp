@@ -15,9 +15,7 @@ ProgressBar* ProgressBar::Instance() {
   return _instance.get();
 }
 
-float ProgressBar::FillFor(float progress) {
-  return engine::Mathf::Clamp01(progress * 1.15f);
-}
+float ProgressBar::FillFor(float progress) { return engine::Mathf::Clamp01(progress * 1.15f); }
 
 void ProgressBar::Awake() {
 #ifdef PROGRESS_HAS_UI

@@ -21,8 +21,8 @@ class ProgressBar : public engine::Behaviour {
   static inline engine::Ref<ProgressBar> _instance;
 
   std::shared_ptr<engine::AsyncOperation> AsyncOperationObj;  // the load shown; empty at first
-  engine::Ref<engine::Image> ProgressBarImage;  // the bar, drawn by fill amount 0..1
-  engine::Ref<engine::Text> ProgressStatusText; // the caption under the bar
+  engine::Ref<engine::Image> ProgressBarImage;                // the bar, drawn by fill amount 0..1
+  engine::Ref<engine::Text> ProgressStatusText;               // the caption under the bar
   engine::Vector3 defaultProgressBarPos;  // the bar's local position at creation
   float distanceProgressbar = 0;          // the absolute value of its x
 

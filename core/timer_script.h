@@ -20,8 +20,8 @@ class TimerScript : public engine::Behaviour {
   float TimeInSec = 0;                   // the time; counts down or up
   TimeTypes TimeType = TimeTypes::Increment;
   TimeFormats TimeFormat = TimeFormats::SS;
-  int Sec = 0;              // seconds within the minute
-  bool TimerCanRun = false; // the timer runs
+  int Sec = 0;               // seconds within the minute
+  bool TimerCanRun = false;  // the timer runs
 
   // One step of the count-down / count-up (run each frame by the timer itself).
   void TimerDec();

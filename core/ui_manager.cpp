@@ -51,7 +51,18 @@ void SetMixer(const Ref<engine::AudioMixer>& mixer, const char* parameter, float
 #endif
 }
 
-void ClickSound() { AudioManager::Instance->playButtonClickSound(); }
+// The scene's click sound, camera and ball; each step that needs one is skipped without it (a
+// scenario may start in a scene that lacks them).
+void ClickSound() {
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->playButtonClickSound();
+}
+void SetCameraFollows(bool on) {
+  if (CameraController* cam = CameraController::Instance.get()) cam->gamestart = on;
+}
+PlayerController* Ball() { return PlayerController::Instance.get(); }
+void SetBallSpins(bool on) {
+  if (PlayerController* ball = Ball()) ball->rotatwe = on;
+}
 
 // The analytics of a level event: the progression event and the page event.
 void LevelEvent(sdk::analytics::ProgressionStatus status, const std::string& page, int level) {
@@ -102,7 +113,11 @@ void uiManager::Awake() {
   instance = this;
 }
 
+// A second HUD does nothing until its object is gone at the end of the frame.
+bool uiManager::IsDuplicate() const { return instance.get() != this; }
+
 void uiManager::Start() {
+  if (IsDuplicate()) return;
   PresentLevel = Record().levelsCompleted + 1;
   LevelMain = Record().levelsCompleted;
   CoinsAtLC = 0;
@@ -110,6 +125,7 @@ void uiManager::Start() {
 }
 
 void uiManager::Update() {
+  if (IsDuplicate()) return;
   const SaveData& data = Record();
   SetMixer(sfxMixer, "SFXvol", data.sfxstate ? kMusicOn : kMusicOff);
   nosound->SetActive(!data.sfxstate);
@@ -139,7 +155,7 @@ void uiManager::MainMenu() {
   Hide(IngameUI);
   Hide(Pause);
   GameManager::Instance->ActiveBall();
-  CameraController::Instance->gamestart = true;
+  SetCameraFollows(true);
   SetText(LevelNumberMM, "Level " + std::to_string(PresentLevel));
 
   // The strip reads 5k + 1 .. 5k + 5 with k = levelsCompleted / 5.
@@ -165,7 +181,7 @@ void uiManager::MainMenu() {
 
   const int played = Record().levelsCompleted + 1;
   popup = played % 5 == 0 && played <= 24;
-  PlayerController::Instance->rotatwe = false;
+  SetBallSpins(false);
 }
 
 void uiManager::Resumemenu() {
@@ -176,8 +192,8 @@ void uiManager::Resumemenu() {
   Hide(Settingsscreen);
   Hide(BackgroundTint);
   GameManager::Instance->ActiveBall();
-  CameraController::Instance->gamestart = true;
-  PlayerController::Instance->rotatwe = false;
+  SetCameraFollows(true);
+  SetBallSpins(false);
   GameManager::Instance->Selected_Balls_Spawn(Record().ballindex);
 }
 
@@ -191,7 +207,7 @@ void uiManager::GameStart() {
   Hide(tutorial_S);
   SaveData& data = Record();
   if (data.tutorialcheck) {
-    PlayerController::Instance->gameStart = true;
+    if (PlayerController* ball = Ball()) ball->gameStart = true;
   } else {
     // First play ever: the tutorial; input stays off until play is started from it.
     EnableBG();
@@ -260,7 +276,8 @@ void uiManager::ButtonClick() {
 #ifdef UI_MANAGER_HAS_UI
   engine::Tween::Stop(AdSpinner.get());  // the pointer stays where it is
 #endif
-  if (PluginManager::Instance) PluginManager::Instance->ShowRewardedVideoAd(RewardType_Pelmora::Coins);
+  if (PluginManager::Instance)
+    PluginManager::Instance->ShowRewardedVideoAd(RewardType_Pelmora::Coins);
 }
 
 void uiManager::RewardMultiplierCoins() {
@@ -291,7 +308,7 @@ void uiManager::ContinueatSave() {
 
 void uiManager::OnContinueCheckpoint() {
   GameManager::Instance->ContinueBtnAtSavePoint_Pressed();
-  PlayerController::Instance->checkpointused = true;
+  if (PlayerController* ball = Ball()) ball->checkpointused = true;
   GameStart();
 }
 
@@ -303,10 +320,12 @@ void uiManager::NextLevel() {
 
 void uiManager::PauseMenu() {
   ClickSound();
+  if (PlayerController* ball = Ball()) {
 #ifdef UI_MANAGER_HAS_UI
-  PlayerController::Instance->BallRoll_BGS->Stop();
+    if (engine::AudioSource* roll = ball->BallRoll_BGS.get()) roll->Stop();
 #endif
-  PlayerController::Instance->CheckpointoffText();
+    ball->CheckpointoffText();
+  }
   EnableBG();
   Show(Pause);
   engine::Time::SetTimeScale(0);
@@ -332,9 +351,9 @@ void uiManager::BallShop() {
   Show(BallMenu);
   UpdateBallData(Record().ballindex);
   GameManager::Instance->DeactiveBall();
-  CameraController::Instance->gamestart = false;
-  CameraController::Instance->CamTween();
-  PlayerController::Instance->rotatwe = true;
+  SetCameraFollows(false);
+  if (CameraController* cam = CameraController::Instance.get()) cam->CamTween();
+  SetBallSpins(true);
 }
 
 void uiManager::BallSelectRight() {

@@ -37,13 +37,13 @@ class uiManager : public engine::Behaviour {
   int coinsAtAD = 0;  // the multiplied amount the pointer currently offers
   engine::Ref<engine::GameObject> BackgroundTint, Mainmenu, BallMenu, Settingsscreen, IngameUI,
       Pause, newWorld_P, tutorial_S, Nothanks, totalcoinsbar;
-  engine::Ref<engine::GameObject> CoinsUI;          // where picked-up coins fly to
-  engine::Ref<engine::Text> textCoinCollected;      // its text
-  engine::Ref<engine::GameObject> AdSpinner;        // the multiplier pointer
-  engine::Ref<engine::Text> AdretryText;            // the offered amount
+  engine::Ref<engine::GameObject> CoinsUI;                   // where picked-up coins fly to
+  engine::Ref<engine::Text> textCoinCollected;               // its text
+  engine::Ref<engine::GameObject> AdSpinner;                 // the multiplier pointer
+  engine::Ref<engine::Text> AdretryText;                     // the offered amount
   std::vector<engine::Ref<engine::GameObject>> LevelRounds;  // the five level-strip marks
   std::vector<engine::Ref<engine::Text>> leveltext;          // their numbers
-  engine::Ref<engine::Sprite> imageblue;  // the sprite of the current level's mark
+  engine::Ref<engine::Sprite> imageblue;             // the sprite of the current level's mark
   engine::Ref<engine::GameObject> effect1, effect2;  // shown with the new-world pop-up
   bool popup = false;    // the new-world pop-up is due at this level's completion
   int PresentLevel = 0;  // levelsCompleted + 1 when the HUD starts
@@ -102,6 +102,7 @@ class uiManager : public engine::Behaviour {
   void Update() override;
 
  private:
+  bool IsDuplicate() const;
   // One leg of the pointer's swing: a local z rotation to `z`, then `next` by name.
   void SpinTo(float z, const char* next);
 };
