@@ -1,7 +1,5 @@
 #include "core/alpha_script.h"
 
-#if __has_include("engine/tween/tween.h") && __has_include("engine/ui/text.h")
-
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -61,16 +59,6 @@ void AlphaScript::OnSpriteFadeComplete() {
   if (IsNeedImageFalse) gameObject().SetActive(false);
   if (Graphic* g = FadedGraphic(*this, false, "OnSpriteFadeComplete")) SetAlpha(g, AlphaValue);
 }
-
-#else  // the tween facility and the UI toolkit are not in this build yet
-
-void AlphaScript::AlphFade() {}
-void AlphaScript::TextFade(float) {}
-void AlphaScript::SpriteFade(float) {}
-void AlphaScript::OnTextFadeComplete() {}
-void AlphaScript::OnSpriteFadeComplete() {}
-
-#endif
 
 void AlphaScript::Reflect(engine::Reflector& r) {
   Behaviour::Reflect(r);

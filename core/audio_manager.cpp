@@ -7,9 +7,7 @@ void AudioManager::playButtonClickSound() {
     engine::Log::Error(engine::Describe(this) + ": ButtonClickSound is empty");
     return;
   }
-#if __has_include("engine/audio/audio_mixer.h")
   ButtonClickSound->Play();
-#endif
 }
 
 void AudioManager::Awake() { Instance = this; }

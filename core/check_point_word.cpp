@@ -1,12 +1,8 @@
 #include "core/check_point_word.h"
 
 #include "core/alpha_script.h"
-
-#if __has_include("engine/tween/tween.h") && __has_include("engine/ui/text.h")
-
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
-#define CHECK_POINT_HAS_UI 1
 
 namespace {
 
@@ -49,20 +45,11 @@ void CheckPointWord::OnEnable() {
   }
 }
 
-#else  // the tween facility and the UI toolkit are not in this build yet
-
-void CheckPointWord::Default() {}
-void CheckPointWord::OnEnable() {}
-
-#endif
-
 void CheckPointWord::Awake() { Default(); }
 
 void CheckPointWord::Reflect(engine::Reflector& r) {
   Behaviour::Reflect(r);
-#ifdef CHECK_POINT_HAS_UI
   r.f("Point_Check", Point_Check);
-#endif
   r.m("Default", &CheckPointWord::Default);
 }
 

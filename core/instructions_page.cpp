@@ -1,7 +1,5 @@
 #include "core/instructions_page.h"
 
-#if __has_include("engine/tween/tween.h")
-
 #include "engine/tween/tween.h"
 
 void InstructionsPage::OnEnable() {
@@ -13,12 +11,6 @@ void InstructionsPage::OnEnable() {
                                      {"easetype", engine::Ease::InSine},
                                      {"looptype", engine::LoopType::PingPong}});
 }
-
-#else  // the tween facility is not in this build yet
-
-void InstructionsPage::OnEnable() {}
-
-#endif
 
 void InstructionsPage::Start() { Instance = this; }
 

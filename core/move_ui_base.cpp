@@ -1,7 +1,5 @@
 #include "core/move_ui_base.h"
 
-#if __has_include("engine/tween/tween.h") && __has_include("engine/ui/text.h")
-
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -171,22 +169,6 @@ void MoveUIBase::OnTextFadeReverseComplete() {
 void MoveUIBase::OnSpriteFadeReverseComplete() {
   if (Graphic* g = OwnGraphic(*this, false, "OnSpriteFadeReverseComplete")) SetAlpha(g, 0);
 }
-
-#else  // the tween facility and the UI toolkit are not in this build yet
-
-void MoveUIBase::Awake() {}
-void MoveUIBase::CallStart() {}
-void MoveUIBase::Call() {}
-void MoveUIBase::CallWithReverse() {}
-void MoveUIBase::Reverse() {}
-void MoveUIBase::TextFade(float) {}
-void MoveUIBase::SpriteFade(float) {}
-void MoveUIBase::OnTextFadeComplete() {}
-void MoveUIBase::OnSpriteFadeComplete() {}
-void MoveUIBase::OnTextFadeReverseComplete() {}
-void MoveUIBase::OnSpriteFadeReverseComplete() {}
-
-#endif
 
 void MoveUIBase::Reflect(engine::Reflector& r) {
   Behaviour::Reflect(r);

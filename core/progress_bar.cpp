@@ -3,11 +3,8 @@
 #include <cmath>
 #include <string>
 
-#if __has_include("engine/ui/text.h")
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#define PROGRESS_HAS_UI 1
-#endif
 
 ProgressBar* ProgressBar::Instance() {
   // Every scene load destroys the previous scene's bar; the reference then reads empty.
@@ -18,31 +15,25 @@ ProgressBar* ProgressBar::Instance() {
 float ProgressBar::FillFor(float progress) { return engine::Mathf::Clamp01(progress * 1.15f); }
 
 void ProgressBar::Awake() {
-#ifdef PROGRESS_HAS_UI
   if (!ProgressBarImage) {
     engine::Log::Error(engine::Describe(this) + ": ProgressBarImage is empty");
     return;
   }
   defaultProgressBarPos = ProgressBarImage->transform().localPosition();
   distanceProgressbar = std::fabs(defaultProgressBarPos.x);
-#endif
 }
 
 void ProgressBar::Update() {
   if (!AsyncOperationObj) return;
-#ifdef PROGRESS_HAS_UI
   const float v = FillFor(AsyncOperationObj->progress());
   ProgressBarImage->SetFillAmount(v);
   ProgressStatusText->SetText("Loading " + std::to_string(static_cast<int>(v * 100)) + "%");
-#endif
 }
 
 void ProgressBar::Reflect(engine::Reflector& r) {
   Behaviour::Reflect(r);
-#ifdef PROGRESS_HAS_UI
   r.f("ProgressBarImage", ProgressBarImage);
   r.f("ProgressStatusText", ProgressStatusText);
-#endif
   r.f("defaultProgressBarPos", defaultProgressBarPos);
   r.f("distanceProgressbar", distanceProgressbar);
 }

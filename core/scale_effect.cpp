@@ -1,7 +1,5 @@
 #include "core/scale_effect.h"
 
-#if __has_include("engine/tween/tween.h")
-
 #include "engine/tween/tween.h"
 
 // The same request every frame: the first runs for ever in ping-pong, every later identical one
@@ -23,12 +21,6 @@ void ScaleEffect::Update() {
                                            {"looptype", engine::LoopType::PingPong}});
   }
 }
-
-#else  // the tween facility is not in this build yet
-
-void ScaleEffect::Update() {}
-
-#endif
 
 void ScaleEffect::Reflect(engine::Reflector& r) {
   Behaviour::Reflect(r);

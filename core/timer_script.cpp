@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#if __has_include("engine/ui/text.h")
 #include "engine/ui/text.h"
-#define TIMER_HAS_TEXT 1
-#endif
 
 namespace {
 
@@ -38,13 +35,11 @@ void TimerScript::Show() {
   Sec = c % 60;
   MilliSec = m % 100;
   const std::string text = Format(TimeFormat, min, Sec, MilliSec);
-#ifdef TIMER_HAS_TEXT
   if (!Text_Timer) {
     engine::Log::Error(engine::Describe(this) + ": Text_Timer is empty");
     return;
   }
   Text_Timer->SetText(text);
-#endif
 }
 
 void TimerScript::TimerDec() {
@@ -78,9 +73,7 @@ void TimerScript::Update() {
 
 void TimerScript::Reflect(engine::Reflector& r) {
   Behaviour::Reflect(r);
-#ifdef TIMER_HAS_TEXT
   r.f("Text_Timer", Text_Timer);
-#endif
   r.f("TimeInSec", TimeInSec);
   r.f("TimeType", TimeType);
   r.f("TimeFormat", TimeFormat);

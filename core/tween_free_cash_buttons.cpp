@@ -1,7 +1,5 @@
 #include "core/tween_free_cash_buttons.h"
 
-#if __has_include("engine/tween/tween.h")
-
 #include "engine/tween/tween.h"
 
 void TweenFreeCashButtons::_FreeBtn_Pressed() {
@@ -15,13 +13,6 @@ void TweenFreeCashButtons::Close_Popup() {
   engine::Tween::ScaleTo(SociolBtns_Popup.get(),
                          {{"x", 0}, {"time", 0.1f}, {"easeType", engine::Ease::Linear}});
 }
-
-#else  // the tween facility is not in this build yet
-
-void TweenFreeCashButtons::_FreeBtn_Pressed() {}
-void TweenFreeCashButtons::Close_Popup() {}
-
-#endif
 
 void TweenFreeCashButtons::Reflect(engine::Reflector& r) {
   Behaviour::Reflect(r);

@@ -8,22 +8,18 @@
 #include "core/player_controller.h"
 #include "core/save_data.h"
 #include "core/static_variables.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "sdk/haptics/haptics.h"
 #include "services/analytics/analytics_handler.h"
 #include "services/analytics/game_analytics_handler.h"
 #include "services/hub/plugin_manager.h"
 #include "services/prompts/rate_pop_handler.h"
-
-#if __has_include("engine/tween/tween.h") && __has_include("engine/ui/text.h")
-#include "engine/audio/audio_mixer.h"
-#include "engine/render/sprite.h"
-#include "engine/tween/tween.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/text.h"
-#define UI_MANAGER_HAS_UI 1
-#endif
 
 using engine::GameObject;
 using engine::Ref;
@@ -38,18 +34,6 @@ SaveData& Record() { return Singleton<SaveDataHandler>::Instance->SaveData; }
 
 void Show(const Ref<GameObject>& g) { g->SetActive(true); }
 void Hide(const Ref<GameObject>& g) { g->SetActive(false); }
-
-void SetText(const Ref<Text>& t, const std::string& s) {
-#ifdef UI_MANAGER_HAS_UI
-  t->SetText(s);
-#endif
-}
-
-void SetMixer(const Ref<engine::AudioMixer>& mixer, const char* parameter, float value) {
-#ifdef UI_MANAGER_HAS_UI
-  mixer->SetFloat(parameter, value);
-#endif
-}
 
 // The scene's click sound, camera and ball; each step that needs one is skipped without it (a
 // scenario may start in a scene that lacks them).
@@ -127,10 +111,10 @@ void uiManager::Start() {
 void uiManager::Update() {
   if (IsDuplicate()) return;
   const SaveData& data = Record();
-  SetMixer(sfxMixer, "SFXvol", data.sfxstate ? kMusicOn : kMusicOff);
+  sfxMixer->SetFloat("SFXvol", data.sfxstate ? kMusicOn : kMusicOff);
   nosound->SetActive(!data.sfxstate);
   nosound_P->SetActive(!data.sfxstate);
-  SetMixer(bgmMixer, "BGMvol", data.bgmstate ? kMusicOn : kMusicOff);
+  bgmMixer->SetFloat("BGMvol", data.bgmstate ? kMusicOn : kMusicOff);
   nomusic->SetActive(!data.bgmstate);
   nomusic_P->SetActive(!data.bgmstate);
   nohaptic->SetActive(!data.hapticState);
@@ -143,7 +127,7 @@ void uiManager::Update() {
   const int multiplier = MultiplierForAngle(AdSpinner->transform().localEulerAngles().z);
   if (multiplier != 0) {
     coinsAtAD = CoinsAtLC * multiplier;
-    SetText(AdretryText, std::to_string(coinsAtAD));
+    AdretryText->SetText(std::to_string(coinsAtAD));
   }
 }
 
@@ -156,7 +140,7 @@ void uiManager::MainMenu() {
   Hide(Pause);
   GameManager::Instance->ActiveBall();
   SetCameraFollows(true);
-  SetText(LevelNumberMM, "Level " + std::to_string(PresentLevel));
+  LevelNumberMM->SetText("Level " + std::to_string(PresentLevel));
 
   // The strip reads 5k + 1 .. 5k + 5 with k = levelsCompleted / 5.
   for (const Ref<Text>& t : leveltext) {
@@ -165,18 +149,16 @@ void uiManager::MainMenu() {
       level += LevelMain / 5 * 5;
     }
     level += 1;
-    SetText(t, std::to_string(level));
+    t->SetText(std::to_string(level));
   }
 
   const std::string current = std::to_string(Record().levelsCompleted + 1);
   for (int i = 0; i < static_cast<int>(LevelRounds.size()); ++i) {
     if (!InRange(i, static_cast<int>(leveltext.size()), "leveltext")) break;
-#ifdef UI_MANAGER_HAS_UI
     if (leveltext[i]->text() != current) continue;
     if (auto* image = LevelRounds[i]->GetComponentInChildren<engine::Image>()) {
       image->SetSprite(imageblue.get());
     }
-#endif
   }
 
   const int played = Record().levelsCompleted + 1;
@@ -187,7 +169,7 @@ void uiManager::MainMenu() {
 void uiManager::Resumemenu() {
   ClickSound();
   Show(Mainmenu);
-  SetText(LevelNumberMM, "Level " + std::to_string(PresentLevel));
+  LevelNumberMM->SetText("Level " + std::to_string(PresentLevel));
   Hide(BallMenu);
   Hide(Settingsscreen);
   Hide(BackgroundTint);
@@ -201,7 +183,7 @@ void uiManager::GameStart() {
   Hide(Mainmenu);
   Show(IngameUI);
   Hide(totalcoinsbar);
-  SetText(LevelNumberIngame, "Level " + std::to_string(PresentLevel));
+  LevelNumberIngame->SetText("Level " + std::to_string(PresentLevel));
   Hide(BackgroundTint);
   Hide(Pause);
   Hide(tutorial_S);
@@ -225,8 +207,8 @@ void uiManager::LevelComplete() {
   Show(totalcoinsbar);
   CoinsAtLC = GameManager::LEVELCOINS * kCoinsPerLevelCoin;
   StaticVariables::SetTotalCoinsCollected(StaticVariables::TotalCoinsCollected() + CoinsAtLC);
-  SetText(CoinsCollected, std::to_string(CoinsAtLC));
-  SetText(LevelNumberComplete, "Level " + std::to_string(PresentLevel));
+  CoinsCollected->SetText(std::to_string(CoinsAtLC));
+  LevelNumberComplete->SetText("Level " + std::to_string(PresentLevel));
   AdSpin();
   GameManager::Instance->SkyBoxChange();
   GameManager::Instance->DeactiveBall();
@@ -250,14 +232,12 @@ void uiManager::Nextbutton() {
 }
 
 void uiManager::SpinTo(float z, const char* next) {
-#ifdef UI_MANAGER_HAS_UI
   engine::Tween::RotateTo(AdSpinner.get(), {{"z", z},
                                             {"time", speedPointer},
                                             {"islocal", true},
                                             {"easetype", engine::Ease::Linear},
                                             {"oncomplete", next},
                                             {"oncompletetarget", &gameObject()}});
-#endif
 }
 
 void uiManager::AdSpin() {
@@ -273,9 +253,7 @@ void uiManager::ContinueSpin3() { SpinTo(0, "AdSpin"); }
 
 void uiManager::ButtonClick() {
   ClickSound();
-#ifdef UI_MANAGER_HAS_UI
   engine::Tween::Stop(AdSpinner.get());  // the pointer stays where it is
-#endif
   if (PluginManager::Instance)
     PluginManager::Instance->ShowRewardedVideoAd(RewardType_Pelmora::Coins);
 }
@@ -284,13 +262,11 @@ void uiManager::RewardMultiplierCoins() {
   // The level-complete payment is already in the total: the level pays the multiplied amount.
   StaticVariables::SetTotalCoinsCollected(StaticVariables::TotalCoinsCollected() + coinsAtAD -
                                           CoinsAtLC);
-#ifdef UI_MANAGER_HAS_UI
   if (InRange(0, totalcoinsbar->transform().childCount(), "totalcoinsbar child")) {
     if (auto* text = totalcoinsbar->transform().GetChild(0)->gameObject().GetComponent<Text>()) {
       text->SetText(std::to_string(StaticVariables::TotalCoinsCollected()));
     }
   }
-#endif
   engine::Transform& panel = GameManager::Instance->LevelComplete_UI->transform();
   for (int child : {1, 3}) {
     if (InRange(child, panel.childCount(), "LevelComplete_UI child")) {
@@ -321,9 +297,7 @@ void uiManager::NextLevel() {
 void uiManager::PauseMenu() {
   ClickSound();
   if (PlayerController* ball = Ball()) {
-#ifdef UI_MANAGER_HAS_UI
     if (engine::AudioSource* roll = ball->BallRoll_BGS.get()) roll->Stop();
-#endif
     ball->CheckpointoffText();
   }
   EnableBG();
@@ -409,14 +383,14 @@ void uiManager::UpdateBallData(int index) {
   const std::vector<int>& prices = GameManager::Instance->Amounts;
   if (!InRange(index, static_cast<int>(prices.size()), "Amounts")) return;
   Show(Amount);
-  SetText(textCostBall, std::to_string(prices[index]));
+  textCostBall->SetText(std::to_string(prices[index]));
 }
 
 void uiManager::bgmControl() {
   ClickSound();
   SaveData& data = Record();
   const bool off = data.bgmstate;
-  SetMixer(bgmMixer, "BGMvol", off ? kMusicOff : kMusicOn);
+  bgmMixer->SetFloat("BGMvol", off ? kMusicOff : kMusicOn);
   nomusic->SetActive(off);
   nomusic_P->SetActive(off);
   data.bgmstate = !off;
@@ -426,7 +400,7 @@ void uiManager::sfxControl() {
   ClickSound();
   SaveData& data = Record();
   const bool off = data.sfxstate;
-  SetMixer(sfxMixer, "SFXvol", off ? kMusicOff : kMusicOn);
+  sfxMixer->SetFloat("SFXvol", off ? kMusicOff : kMusicOn);
   nosound->SetActive(off);
   nosound_P->SetActive(off);
   data.sfxstate = !off;
@@ -453,12 +427,10 @@ void uiManager::EnableBG() { Show(BackgroundTint); }
 
 void uiManager::Reflect(engine::Reflector& r) {
   Behaviour::Reflect(r);
-#ifdef UI_MANAGER_HAS_UI
   r.f("CoinsCollected", CoinsCollected);
   r.f("LevelNumberIngame", LevelNumberIngame);
   r.f("LevelNumberComplete", LevelNumberComplete);
   r.f("LevelNumberMM", LevelNumberMM);
-#endif
   r.f("coinsAtAD", coinsAtAD);
   r.f("BackgroundTint", BackgroundTint);
   r.f("Mainmenu", Mainmenu);
@@ -473,21 +445,17 @@ void uiManager::Reflect(engine::Reflector& r) {
   r.f("CoinsUI", CoinsUI);
   r.f("AdSpinner", AdSpinner);
   r.f("LevelRounds", LevelRounds);
-#ifdef UI_MANAGER_HAS_UI
   r.f("textCoinCollected", textCoinCollected);
   r.f("AdretryText", AdretryText);
   r.f("leveltext", leveltext);
   r.f("imageblue", imageblue);
-#endif
   r.f("effect1", effect1);
   r.f("effect2", effect2);
   r.f("popup", popup);
   r.f("PresentLevel", PresentLevel);
   r.f("LevelMain", LevelMain);
-#ifdef UI_MANAGER_HAS_UI
   r.f("bgmMixer", bgmMixer);
   r.f("sfxMixer", sfxMixer);
-#endif
   r.f("nosound", nosound);
   r.f("nomusic", nomusic);
   r.f("nohaptic", nohaptic);
@@ -497,9 +465,7 @@ void uiManager::Reflect(engine::Reflector& r) {
   r.f("chosenball", chosenball);
   r.f("Selectedball", Selectedball);
   r.f("Amount", Amount);
-#ifdef UI_MANAGER_HAS_UI
   r.f("textCostBall", textCostBall);
-#endif
   r.f("leftarrow", leftarrow);
   r.f("rightarrow", rightarrow);
   r.f("isNewLevel", isNewLevel);

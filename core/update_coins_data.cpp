@@ -3,22 +3,14 @@
 #include <string>
 
 #include "core/static_variables.h"
-
-#if __has_include("engine/ui/text.h")
 #include "engine/ui/text.h"
-#define COINS_HAS_TEXT 1
-#endif
 
 void UpdateCoinsData::Refresh() {
-#ifdef COINS_HAS_TEXT
   textCoins->SetText(std::to_string(StaticVariables::TotalCoinsCollected()));
-#endif
 }
 
 void UpdateCoinsData::OnEnable() {
-#ifdef COINS_HAS_TEXT
   textCoins = GetComponent<engine::Text>();
-#endif
   Refresh();
   if (token_ == 0) token_ = StaticVariables::UpdateTextData.Subscribe([this] { Refresh(); });
 }
@@ -30,9 +22,7 @@ void UpdateCoinsData::OnDisable() {
 
 void UpdateCoinsData::Reflect(engine::Reflector& r) {
   Behaviour::Reflect(r);
-#ifdef COINS_HAS_TEXT
   r.f("textCoins", textCoins);
-#endif
 }
 
 REGISTER_COMPONENT(UpdateCoinsData);

@@ -3,22 +3,6 @@
 // and resume, the switches, the ball shop, the coin text, and the single HUD.
 #include <gtest/gtest.h>
 
-#include "core/ui_manager.h"
-
-TEST(Multiplier, TheBandsOfThePointerAngleAndTheirStrictBounds) {
-  struct Case {
-    float angle;
-    int multiplier;  // 0: exactly on a bound, no update
-  } cases[] = {{0, 2},   {35.9f, 2}, {36, 0},  {36.1f, 3},  {69.9f, 3}, {70, 0},
-               {85, 4},  {100, 0},   {110, 5}, {127.9f, 5}, {128, 0},   {140, 4},
-               {160, 0}, {170, 3},   {194, 0}, {194.1f, 2}, {230, 2},   {359.9f, 2}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(uiManager::MultiplierForAngle(c.angle), c.multiplier) << c.angle;
-  }
-}
-
-#if __has_include("engine/ui/text.h")
-
 #include <memory>
 
 #include "core/audio_manager.h"
@@ -27,6 +11,7 @@ TEST(Multiplier, TheBandsOfThePointerAngleAndTheirStrictBounds) {
 #include "core/player_controller.h"
 #include "core/save_data.h"
 #include "core/static_variables.h"
+#include "core/ui_manager.h"
 #include "core/update_coins_data.h"
 #include "engine/app/application.h"
 #include "engine/audio/audio_mixer.h"
@@ -39,6 +24,18 @@ TEST(Multiplier, TheBandsOfThePointerAngleAndTheirStrictBounds) {
 #include "services/analytics/game_analytics_handler.h"
 #include "services/hub/plugin_manager.h"
 #include "tests/engine/scene_test_support.h"
+
+TEST(Multiplier, TheBandsOfThePointerAngleAndTheirStrictBounds) {
+  struct Case {
+    float angle;
+    int multiplier;  // 0: exactly on a bound, no update
+  } cases[] = {{0, 2},   {35.9f, 2}, {36, 0},  {36.1f, 3},  {69.9f, 3}, {70, 0},
+               {85, 4},  {100, 0},   {110, 5}, {127.9f, 5}, {128, 0},   {140, 4},
+               {160, 0}, {170, 3},   {194, 0}, {194.1f, 2}, {230, 2},   {359.9f, 2}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(uiManager::MultiplierForAngle(c.angle), c.multiplier) << c.angle;
+  }
+}
 
 using engine::GameObject;
 using engine::Runtime;
@@ -529,5 +526,3 @@ TEST_F(Screens, ASecondHudDestroysItselfAndTheFirstStays) {
 }
 
 }  // namespace
-
-#endif  // the UI toolkit

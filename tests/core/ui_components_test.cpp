@@ -11,8 +11,12 @@
 #include "core/scale_effect.h"
 #include "core/timer_script.h"
 #include "core/tween_free_cash_buttons.h"
+#include "engine/app/application.h"
 #include "engine/core/engine.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "tests/engine/scene_test_support.h"
 
 using engine::GameObject;
@@ -59,13 +63,6 @@ TEST(ProgressBarFill, ProgressIsScaledByOnePointOneFiveAndClamped) {
   EXPECT_FLOAT_EQ(ProgressBar::FillFor(0.87f), 1);  // shows as a full bar
   EXPECT_FLOAT_EQ(ProgressBar::FillFor(0.9f), 1);
 }
-
-#if __has_include("engine/ui/text.h")
-
-#include "engine/app/application.h"
-#include "engine/scene/scene_manager.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/text.h"
 
 using engine::Color;
 using engine::Image;
@@ -473,5 +470,3 @@ TEST_F(UiComponents, TheBarFollowsAHeldLoadAndInstanceFindsTheLiveBar) {
   EXPECT_EQ(ProgressBar::Instance(), nextBar);
   engine::Application::Configure({});
 }
-
-#endif  // the UI toolkit
