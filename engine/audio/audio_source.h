@@ -20,6 +20,8 @@ class AudioClip : public Asset {
  public:
   using Asset::Asset;
   float length = 1.0f;  // seconds
+  // Asset data: "length".
+  void Reflect(Reflector& r) { r.f("length", length); }
 };
 
 class AudioSource : public Behaviour {

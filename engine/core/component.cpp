@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/trace.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ bool Component::CallByName(const std::string& method, const Arg& arg) {
     Log::Error(Describe(this) + " has no method '" + method + "' to call by name");
     return false;
   }
+  if (Trace::Verbose()) Trace::Emit("call", {{"object", gameObject().name()}, {"method", method}});
   if (e->returnsRoutine) {
     StartCoroutine(e->makeRoutine(*this, arg));
   } else {
@@ -66,6 +68,7 @@ Coroutine Component::StartCoroutine(const std::string& method, const Arg& arg) {
     Log::Error(Describe(this) + " has no routine '" + method + "' to start");
     return {};
   }
+  if (Trace::Verbose()) Trace::Emit("call", {{"object", gameObject().name()}, {"method", method}});
   return Runtime::Get().StartRoutine(this, e->makeRoutine(*this, arg), method);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/trace.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -54,6 +55,7 @@ void GameObject::SendMessage(const std::string& method, const Arg& arg) {
     const MethodEntry* e = FindMethod(*c, method);
     if (!e) continue;
     found = true;
+    if (Trace::Verbose()) Trace::Emit("call", {{"object", name_}, {"method", method}});
     rt.Dispatch(c, method.c_str(), [&] {
       if (e->returnsRoutine) {
         c->StartCoroutine(e->makeRoutine(*c, arg));

@@ -15,7 +15,11 @@ Sink& S() {
   return s;
 }
 std::atomic<bool> g_active{false};
+std::atomic<bool> g_verbose{false};
 }  // namespace
+
+void SetVerbose(bool on) { g_verbose = on; }
+bool Verbose() { return g_verbose && g_active; }
 
 void SetSink(Sink sink) {
   std::lock_guard lock(M());

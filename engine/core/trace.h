@@ -15,6 +15,9 @@ using Sink = std::function<void(const std::string& ev, const nlohmann::json& fie
 void SetSink(Sink sink);
 bool Active();
 void Emit(const std::string& ev, nlohmann::json fields = nlohmann::json::object());
+// Verbose traces also report every call by name as `call` {object, method} (runner --verbose).
+void SetVerbose(bool on);
+bool Verbose();
 }  // namespace Trace
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <span>
 #include <thread>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -327,6 +328,11 @@ class Pool {
     cv_.notify_one();
   }
 
+  Activity Counts() {
+    std::lock_guard lock(m_);
+    return {live_.size(), queue_.size(), threads_.size(), held_.size()};
+  }
+
   std::vector<std::shared_ptr<State>> Live() {
     std::lock_guard lock(m_);
     std::vector<std::shared_ptr<State>> out;
@@ -360,20 +366,67 @@ class Pool {
         s = std::move(queue_.front());
         queue_.pop_front();
       }
-      if (!s->finished && s->Publish(Run(*s)) && !stopping_) {
-        Report(*s);
-        if (s->done && !s->abort) {
-          try {
-            s->done(WebRequest(s));
-          } catch (const std::exception& e) {
-            Log::Error("Download callback for " + s->url + " failed: " + e.what());
-          } catch (...) {
-            Log::Error("Download callback for " + s->url + " failed");
-          }
-        }
+      if (!s->finished) {
+        Outcome o = Run(*s);
+        WaitForRelease(*s);
+        if (s->Publish(std::move(o)) && !stopping_) Finish(s);
       }
+      {
+        std::lock_guard lock(m_);
+        live_.erase(s->id);
+        if (releasing_ == s->id) releasing_ = 0;
+      }
+      gate_.notify_all();
+    }
+  }
+
+
+ public:
+  // ---- held completions (the runner) ----
+  void SetHolding(bool on) {
+    {
       std::lock_guard lock(m_);
-      live_.erase(s->id);
+      holding_ = on;
+    }
+    gate_.notify_all();
+  }
+
+  std::vector<uint64_t> Held() {
+    std::lock_guard lock(m_);
+    return {held_.begin(), held_.end()};
+  }
+
+  void Release(uint64_t id) {
+    std::unique_lock lock(m_);
+    if (!held_.count(id)) return;
+    held_.erase(id);
+    releasing_ = id;
+    gate_.notify_all();
+    gate_.wait(lock, [&] { return releasing_ != id; });
+  }
+
+ private:
+  // While completions are held: waits until the runner lets this finished request publish its
+  // result (or it is aborted).
+  void WaitForRelease(State& s) {
+    std::unique_lock lock(m_);
+    if (!holding_) return;
+    held_.insert(s.id);
+    while (held_.count(s.id) && holding_ && !s.abort && !stopping_)
+      gate_.wait_for(lock, std::chrono::milliseconds(20));
+    held_.erase(s.id);
+  }
+
+  void Finish(const std::shared_ptr<State>& s) {
+    Report(*s);
+    if (s->done && !s->abort) {
+      try {
+        s->done(WebRequest(s));
+      } catch (const std::exception& e) {
+        Log::Error("Download callback for " + s->url + " failed: " + e.what());
+      } catch (...) {
+        Log::Error("Download callback for " + s->url + " failed");
+      }
     }
   }
 
@@ -383,6 +436,10 @@ class Pool {
   std::unordered_map<uint64_t, std::shared_ptr<State>> live_;
   std::vector<std::thread> threads_;
   std::atomic<bool> stopping_{false};
+  std::condition_variable gate_;
+  bool holding_ = false;
+  std::set<uint64_t> held_;  // finished, waiting for Release
+  uint64_t releasing_ = 0;
 };
 
 // Drops every request when the world is reset.
@@ -452,6 +509,11 @@ std::string PackagedDataPath() {
   std::lock_guard lock(g_dataPathMutex);
   return g_dataPath;
 }
+
+Activity CurrentActivity() { return Pool::Get().Counts(); }
+void HoldCompletions(bool hold) { Pool::Get().SetHolding(hold); }
+std::vector<uint64_t> HeldCompletions() { return Pool::Get().Held(); }
+void ReleaseCompletion(uint64_t id) { Pool::Get().Release(id); }
 
 void AbortAll() {
   for (auto& s : Pool::Get().Live()) WebRequest(s).Dispose();

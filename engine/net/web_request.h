@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/routine.h"
 #include "engine/render/texture.h"
@@ -85,5 +86,26 @@ std::string PackagedDataPath();
 
 // Aborts every unfinished request (also done by Runtime::Reset).
 void AbortAll();
+
+// Requests started and not yet ended (their completion and trace report included), how many of
+// them wait for a free worker, and the number of workers. The runner waits between frames until
+// the network has settled, so that completions land in the same frame on every run.
+struct Activity {
+  size_t unfinished = 0;
+  size_t waiting = 0;
+  size_t workers = 0;
+  size_t held = 0;  // finished and held (HoldCompletions)
+};
+Activity CurrentActivity();
+
+// Held completions (the runner): while on, a request whose transfer has ended keeps its result
+// back (isDone() stays false, no trace report, no callback) until ReleaseCompletion(id) lets
+// it go; so each run sees every completion between the same frames, in request order.
+void HoldCompletions(bool hold);
+// The ids of held requests, in request order.
+std::vector<uint64_t> HeldCompletions();
+// Publishes a held request's result and runs its report and callback on its worker; returns
+// when they are done.
+void ReleaseCompletion(uint64_t id);
 
 }  // namespace engine::net

@@ -39,6 +39,7 @@ class Manager : public EngineSystem {
     hasScene = false;
     SceneManager::sceneLoaded.Clear();
     SceneManager::sceneUnloaded.Clear();
+    SceneManager::sceneBuilt.Clear();
     SceneFiles::Forget();
     Assets::Clear();
   }
@@ -74,10 +75,11 @@ class Manager : public EngineSystem {
         old.push_back(g);
     Scene before = SceneManager::GetActiveScene();
     int slot = rt.activeScene();
+    std::vector<GameObject*> roots;
     rt.BeginBatch();
     try {
       auto file = SceneFiles::ReadSceneFile(name);
-      SceneFiles::BuildScene(file, "scenes/" + name + ".json", slot);
+      roots = SceneFiles::BuildScene(file, "scenes/" + name + ".json", slot);
     } catch (const SceneLoadError& e) {
       rt.EndBatch();
       Log::Error(std::string("Scene '") + name + "' couldn't be loaded: " + e.what());
@@ -96,6 +98,7 @@ class Manager : public EngineSystem {
     s.buildIndex = index;
     s.loaded = true;
     hasScene = true;
+    SceneManager::sceneBuilt.Raise(Scene{name, index, false}, roots);
     rt.EndBatch();
     Scene now = SceneManager::GetActiveScene();
     Trace::Emit("scene_loaded", {{"name", now.name}, {"index", now.buildIndex}});

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class GameObject;
+
 struct Scene {
   std::string name;
   int buildIndex = -1;
@@ -51,6 +53,9 @@ int sceneCountInBuildSettings();
 
 inline Event<const Scene&> sceneLoaded{"sceneLoaded"};
 inline Event<const Scene&> sceneUnloaded{"sceneUnloaded"};
+// Raised when a scene's objects are built and before any of their creation callbacks run, with
+// the scene (not yet active) and its root objects (the runner's field overrides apply here).
+inline Event<const Scene&, const std::vector<GameObject*>&> sceneBuilt{"sceneBuilt"};
 
 // Loads a scene at once, outside the frame (the runner's first scene, tests). False (with an
 // error line) when the scene cannot be loaded; the old scene then stays.

@@ -1,0 +1,485 @@
+#include "app/runner.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "app/loopback.h"
+#include "app/objects.h"
+#include "app/scenario.h"
+#include "app/summary.h"
+#include "app/trace_writer.h"
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/core/state_dump.h"
+#include "engine/core/trace.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/net/web_request.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/screen.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/prefs.h"
+#include "engine/ui/selectable.h"
+#include "sdk/device/device.h"
+#include "sdk/sdk.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using json = nlohmann::json;
+
+// A fault of the system that ends the run (exit code 1).
+struct SystemFault : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// How long the runner waits for the network to settle between frames before it goes on.
+constexpr auto kSettleLimit = std::chrono::seconds(10);
+
+engine::Arg ToArg(const json& j) {
+  if (j.is_boolean()) return j.get<bool>();
+  if (j.is_number_integer() || j.is_number_unsigned()) return j.get<int>();
+  if (j.is_number()) return j.get<float>();
+  if (j.is_string()) return j.get<std::string>();
+  return {};
+}
+
+engine::Component* ComponentOf(GameObject& g, const std::string& cls) {
+  for (auto& c : g.components())
+    if (c->IsAlive() && !c->state().destroyRequested && c->TypeName() == cls) return c.get();
+  return nullptr;
+}
+
+void CollectHierarchy(GameObject* g, std::vector<GameObject*>& out) {
+  out.push_back(g);
+  for (engine::Transform* t : g->transform().children()) CollectHierarchy(&t->gameObject(), out);
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Session {
+ public:
+  explicit Session(const RunOptions& o) : opt_(o) {}
+  ~Session() { Cleanup(); }
+
+  int Play();
+
+ private:
+  void Prepare();
+  void PlayFrames();
+  void Apply(const Step& s);
+  void ApplySets(const std::vector<GameObject*>& roots);
+  void Settle();
+  void DeliverNetwork(double t);
+  void CheckPending();
+  json StateFields() const;
+  void Cleanup();
+  [[noreturn]] void StepFault(const Step& s, const std::string& what) {
+    throw ScenarioError(s.Where() + ": " + what);
+  }
+
+  RunOptions opt_;
+  Scenario sc_;
+  TraceWriter trace_;
+  Summary summary_;
+  std::unique_ptr<LoopbackServer> server_;
+  std::string persistent_;
+  bool tempPersistent_ = false;
+  bool started_ = false;
+  bool ended_ = false;
+  std::optional<std::string> pending_;  // a scenario fault found inside a scene load
+  std::vector<bool> setApplied_;
+  std::optional<std::string> saveBefore_;
+  bool cleaned_ = false;
+};
+
+void Session::Prepare() {
+  auto& rt = engine::Runtime::Get();
+  engine::Runtime::Reset();
+  sdk::Reset();
+  engine::Random::InitState(sc_.seed);
+  engine::Trace::SetVerbose(opt_.verbose);
+  engine::net::HoldCompletions(true);
+
+  // Folders first: everything below reads them.
+  std::string data = opt_.data  ? *opt_.data
+                     : sc_.data ? *sc_.data
+                                : engine::Application::dataPath();
+  if (!fs::is_directory(data)) throw ScenarioError("data: no folder " + data);
+  if (sc_.persistent) {
+    std::error_code ec;
+    fs::create_directories(*sc_.persistent, ec);
+    if (!fs::is_directory(*sc_.persistent))
+      throw ScenarioError("persistent: cannot make the folder " + *sc_.persistent);
+    persistent_ = fs::absolute(*sc_.persistent).lexically_normal().string();
+  } else {
+    std::string templ = (fs::temp_directory_path() / "ballgame-run-XXXXXX").string();
+    if (!mkdtemp(templ.data())) throw SystemFault("cannot make a temporary persistent folder");
+    persistent_ = templ;
+    tempPersistent_ = true;
+  }
+  while (persistent_.size() > 1 && persistent_.back() == '/') persistent_.pop_back();
+  trace_.AddSubstitution(persistent_, "${persistent}");
+
+  engine::AppSettings settings = engine::Application::Settings();
+  settings.persistentDataPath = persistent_;
+  settings.dataPath = data;
+  engine::Application::Configure(settings);
+  engine::net::SetPackagedDataPath(data);
+  engine::Screen::SetResolution(sc_.screenWidth, sc_.screenHeight);
+
+  trace_.Install(opt_.verbose);
+  started_ = true;
+  trace_.SetClock(0, 0);
+  if (!engine::SceneManager::UseDataFolder(data))
+    throw ScenarioError("data: " + data + " has no scene list (scenes/index.json)");
+
+  if (!sc_.sdk.is_null()) {
+    try {
+      sdk::Configure(sc_.sdk);
+    } catch (const sdk::SettingsError& e) {
+      throw ScenarioError(e.what());
+    }
+  }
+  engine::net::SetOffline(sc_.offline);
+  if (sc_.offline) {
+    engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+    sdk::device::DeviceSettings none;
+    none.reachability = sdk::device::Reachability::NotReachable;
+    sdk::device::Simulated().Configure(none);
+  }
+
+  bool wantsServer = sc_.hasHttp;
+  for (const auto& s : sc_.sets)
+    wantsServer = wantsServer || s.value.dump().find("${http}") != std::string::npos;
+  if (wantsServer) {
+    server_ = std::make_unique<LoopbackServer>(sc_.http, [this] { return trace_.time(); });
+    std::string why;
+    if (!server_->Start(&why)) throw SystemFault("loopback HTTP server: " + why);
+    for (auto& s : sc_.sets) ExpandHttp(s.value, server_->baseUrl());
+    trace_.AddSubstitution(server_->baseUrl(), "${http}");
+  }
+
+  for (const auto& [name, bytes] : sc_.files) {
+    fs::path p = fs::path(persistent_) / name;
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw SystemFault("cannot write " + p.string());
+  }
+  for (const auto& [key, value] : sc_.prefs) {
+    if (value.is_string()) {
+      engine::PlayerPrefs::SetString(key, value.get<std::string>());
+    } else {
+      engine::PlayerPrefs::SetInt(key, value.get<int>());
+    }
+  }
+  if (sc_.progress) {
+    try {
+      if (!engine::StateDump::ApplyPreset("progress", *sc_.progress))
+        engine::Log::Warning(
+            "progress: the progress record is not available in this build; the progress file "
+            "was not written");
+    } catch (const std::exception& e) {
+      throw ScenarioError(std::string("progress: ") + e.what());
+    }
+  }
+  saveBefore_ = ReadFile(persistent_ + "/SaveData.sd");
+
+  setApplied_.assign(sc_.sets.size(), false);
+  engine::SceneManager::sceneBuilt.Subscribe(
+      [this](const engine::Scene&, const std::vector<GameObject*>& roots) { ApplySets(roots); });
+
+  std::string first;
+  if (sc_.scene) {
+    first = *sc_.scene;
+    if (engine::SceneFiles::BuildIndexOf(first) < 0)
+      throw ScenarioError("scene: '" + first + "' is not in the scene list of " + data);
+  } else {
+    const auto& list = engine::SceneFiles::SceneList();
+    if (list.empty()) throw ScenarioError("data: " + data + " lists no scene");
+    first = list[0];
+  }
+  bool loaded = engine::SceneManager::LoadSceneNow(first);
+  CheckPending();
+  if (!loaded) throw SystemFault("the first scene '" + first + "' could not be loaded");
+  Settle();
+  (void)rt;
+}
+
+void Session::ApplySets(const std::vector<GameObject*>& roots) {
+  if (pending_ || sc_.sets.empty()) return;
+  std::vector<GameObject*> all;
+  for (GameObject* r : roots) CollectHierarchy(r, all);
+  for (size_t i = 0; i < sc_.sets.size() && !pending_; ++i) {
+    const FieldSet& s = sc_.sets[i];
+    std::string w = "set[" + std::to_string(i) + "]";
+    for (GameObject* g : all) {
+      if (g->name() != s.object) continue;
+      engine::Component* c = ComponentOf(*g, s.component);
+      if (!c) {
+        pending_ = w + ": object '" + s.object + "' has no component " + s.component;
+        return;
+      }
+      auto fl = engine::FieldList::Of(*c);
+      engine::FieldAccess* f = fl.Find(s.field);
+      if (!f) {
+        pending_ = w + ": " + s.component + " has no field '" + s.field + "'";
+        return;
+      }
+      engine::PlainLoadContext ctx(true);
+      try {
+        f->Load(s.value, ctx);
+      } catch (const std::exception& e) {
+        pending_ = w + ": " + s.component + "." + s.field + ": " + e.what();
+        return;
+      }
+      setApplied_[i] = true;
+    }
+  }
+}
+
+void Session::CheckPending() {
+  if (pending_) {
+    std::string m = *pending_;
+    pending_.reset();
+    throw ScenarioError(m);
+  }
+}
+
+// Waits until the network has settled: every unfinished request is held, by the loopback server
+// (an answer not yet due) or by the net facility (a completion not yet released), or waits for
+// a worker behind held ones.
+void Session::Settle() {
+  auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+  for (;;) {
+    auto a = engine::net::CurrentActivity();
+    size_t held = a.held + (server_ ? server_->Held() : 0);
+    size_t running = a.unfinished - std::min(a.waiting, a.unfinished);
+    bool quiet = running <= held && (a.waiting == 0 || running >= a.workers);
+    if (quiet) return;
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "ballgame: the network did not settle within %lld s at frame %llu\n",
+                   static_cast<long long>(kSettleLimit.count()),
+                   static_cast<unsigned long long>(trace_.frame()));
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+// At a frame's start: answers due by `t` go out, and every request that has ended since the last
+// frame completes now, in request order.
+void Session::DeliverNetwork(double t) {
+  for (;;) {
+    if (server_) server_->ReleaseDue(t);
+    Settle();
+    auto ids = engine::net::HeldCompletions();
+    if (ids.empty()) return;
+    for (uint64_t id : ids) engine::net::ReleaseCompletion(id);
+  }
+}
+
+void Session::Apply(const Step& s) {
+  using namespace engine;
+  auto& rt = Runtime::Get();
+  const json& a = s.arg;
+  auto find = [&](const std::string& sel, bool allowInactive) {
+    std::string why;
+    GameObject* g = FindObject(sel, allowInactive, &why);
+    if (!g) StepFault(s, why);
+    return g;
+  };
+  auto vec2 = [&] { return Vector2{a[0].get<float>(), a[1].get<float>()}; };
+  if (s.verb == "press") {
+    Input::FeedPointerDown(vec2());
+  } else if (s.verb == "move") {
+    Input::FeedPointerMove(vec2());
+  } else if (s.verb == "release") {
+    Input::FeedPointerUp();
+  } else if (s.verb == "click") {
+    GameObject* g = find(a.get<std::string>(), false);
+    auto* button = g->GetComponent<Button>();
+    if (!button) StepFault(s, "object '" + g->name() + "' has no Button");
+    if (!button->Click())
+      Log::Warning("click: button '" + g->name() + "' is not interactable; nothing happened");
+  } else if (s.verb == "key") {
+    KeyCode k = Input::KeyFromName(a.get<std::string>());
+    Input::FeedKey(k, true);
+    Input::FeedKey(k, false);
+  } else if (s.verb == "focus") {
+    rt.SendFocus(a.get<bool>());
+  } else if (s.verb == "pause") {
+    rt.SendPause(a.get<bool>());
+  } else if (s.verb == "quit") {
+    rt.SendQuit();
+    ended_ = true;
+  } else if (s.verb == "call") {
+    GameObject* g = find(a["object"].get<std::string>(), true);
+    Arg arg = a.contains("arg") ? ToArg(a["arg"]) : Arg{};
+    std::string method = a["method"].get<std::string>();
+    if (a.contains("component")) {
+      std::string cls = a["component"].get<std::string>();
+      Component* c = ComponentOf(*g, cls);
+      if (!c) StepFault(s, "object '" + g->name() + "' has no component " + cls);
+      rt.Dispatch(c, method.c_str(), [&] { c->CallByName(method, arg); });
+    } else {
+      g->SendMessage(method, arg);
+    }
+  } else if (s.verb == "sdk") {
+    if (!sdk::Fire(a)) StepFault(s, "the SDK stand-ins cannot read this event (see the log)");
+  } else if (s.verb == "place") {
+    GameObject* g = find(a["object"].get<std::string>(), true);
+    Vector3 to;
+    if (a["to"].is_string()) {
+      to = find(a["to"].get<std::string>(), true)->transform().position();
+    } else {
+      to = {a["to"][0].get<float>(), a["to"][1].get<float>(), a["to"][2].get<float>()};
+    }
+    g->transform().SetPosition(to);
+    // A placed body starts at rest; the physics step reports the triggers it now overlaps.
+    if (auto* body = g->GetComponent<Rigidbody>()) {
+      body->SetPosition(to);
+      body->SetVelocity({});
+      body->SetAngularVelocity({});
+    }
+  } else if (s.verb == "probe") {
+    for (const json& sel : a) Trace::Emit("probe", Probe(sel.get<std::string>()));
+  } else if (s.verb == "state") {
+    Trace::Emit("state", StateFields());
+  } else if (s.verb == "accelerometer") {
+    Input::FeedAcceleration({a[0].get<float>(), a[1].get<float>(), a[2].get<float>()});
+  } else if (s.verb == "axis") {
+    for (auto it = a.begin(); it != a.end(); ++it) Input::FeedAxis(it.key(), it->get<float>());
+  }
+}
+
+void Session::PlayFrames() {
+  auto& rt = engine::Runtime::Get();
+  const float dt = static_cast<float>(sc_.frame);
+  const long long frames = static_cast<long long>(std::ceil(sc_.duration / sc_.frame - 1e-9));
+  size_t next = 0;
+  for (long long i = 1; i <= frames && !ended_; ++i) {
+    const double t = rt.time().unscaledTime + static_cast<double>(dt);
+    trace_.SetClock(t, rt.time().frameCount + 1);
+    DeliverNetwork(t);
+    while (next < sc_.steps.size() && sc_.steps[next].at <= t + 1e-6 && !ended_)
+      Apply(sc_.steps[next++]);
+    if (ended_) break;
+    rt.Tick(dt);
+    Settle();
+    CheckPending();
+    if (rt.quitRequested()) {
+      rt.SendQuit();
+      ended_ = true;
+    }
+  }
+  for (size_t i = 0; i < sc_.sets.size(); ++i)
+    if (!setApplied_[i])
+      engine::Log::Warning("set[" + std::to_string(i) + "]: no loaded scene had an object named '" +
+                           sc_.sets[i].object + "'");
+}
+
+json Session::StateFields() const {
+  auto record = [](const char* name) {
+    auto r = engine::StateDump::Record(name);
+    return r ? *r : json(nullptr);
+  };
+  return {{"scene", engine::SceneManager::GetActiveScene().name},
+          {"static", engine::StateDump::Statics()},
+          {"progress", record("progress")},
+          {"services", record("services")},
+          {"prefs", engine::PlayerPrefs::Dump()}};
+}
+
+int Session::Play() {
+  try {
+    sc_ = LoadScenario(opt_.scenario);
+  } catch (const ScenarioError& e) {
+    std::fprintf(stderr, "ballgame: %s: %s\n", opt_.scenario.c_str(), e.what());
+    return 2;
+  }
+  std::string why;
+  if (!trace_.Open(opt_.trace.value_or(""), &why)) {
+    std::fprintf(stderr, "ballgame: %s\n", why.c_str());
+    return 2;
+  }
+  if (opt_.demo)
+    trace_.SetObserver([this](const std::string& ev, const json& f) { summary_.Observe(ev, f); });
+
+  int code = 0;
+  std::string message;
+  try {
+    Prepare();
+    PlayFrames();
+  } catch (const ScenarioError& e) {
+    code = 2;
+    message = e.what();
+  } catch (const std::exception& e) {
+    code = 1;
+    message = e.what();
+  }
+  json state;
+  if (started_) {
+    if (code != 0) engine::Log::Error((code == 2 ? "scenario: " : "runner: ") + message);
+    state = StateFields();
+    engine::Trace::Emit("state", state);
+    trace_.Uninstall();
+  }
+  if (code != 0) std::fprintf(stderr, "ballgame: %s: %s\n", opt_.scenario.c_str(), message.c_str());
+  if (opt_.demo && started_) {
+    auto saveAfter = ReadFile(persistent_ + "/SaveData.sd");
+    bool written = saveAfter && saveAfter != saveBefore_;
+    std::string text =
+        summary_.Text(state, written, saveAfter ? static_cast<long long>(saveAfter->size()) : 0,
+                      opt_.trace.value_or(""), trace_.lines());
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+  }
+  return code;
+}
+
+void Session::Cleanup() {
+  if (cleaned_) return;
+  cleaned_ = true;
+  trace_.Uninstall();
+  engine::net::HoldCompletions(false);
+  engine::net::AbortAll();
+  if (server_) server_->Stop();
+  sdk::Reset();
+  engine::PlayerPrefs::Close();
+  if (tempPersistent_) {
+    std::error_code ec;
+    fs::remove_all(persistent_, ec);
+  }
+}
+
+}  // namespace
+
+int Run(const RunOptions& options) {
+  Session s(options);
+  int code = s.Play();
+  return code;
+}
+
+}  // namespace app
