@@ -6,8 +6,8 @@ using obstacles::TweenKind;
 
 namespace {
 
-StepTween Turn(std::optional<float> x, std::optional<float> y, std::optional<float> z,
-               float time, std::optional<float> delay, bool local, const char* ease) {
+StepTween Turn(std::optional<float> x, std::optional<float> y, std::optional<float> z, float time,
+               std::optional<float> delay, bool local, const char* ease) {
   StepTween t;
   t.kind = TweenKind::Rotate;
   t.x = x;

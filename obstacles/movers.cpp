@@ -148,8 +148,8 @@ void LiftToFroLvl2::Reflect(engine::Reflector& r) {
 
 namespace {
 // One target, one move, then the other step after `period`.
-void SingleStep(engine::Component& self, const char* step, GameObject* target,
-                const StepTween& t, const char* next, float period) {
+void SingleStep(engine::Component& self, const char* step, GameObject* target, const StepTween& t,
+                const char* next, float period) {
   if (!target) return;
   Request(self, *target, t);
   self.Invoke(next, period);

@@ -36,8 +36,8 @@ bool RequestRow(engine::Component& self, const char* step, const char* field,
 }
 
 void RowStep(engine::Component& self, const char* step, const char* field,
-             const obstacles::Targets& row, const StepTween& t, IndexDelay delay,
-             const char* next, float period) {
+             const obstacles::Targets& row, const StepTween& t, IndexDelay delay, const char* next,
+             float period) {
   if (RequestRow(self, step, field, row, t, delay)) self.Invoke(next, period);
 }
 
@@ -53,10 +53,12 @@ constexpr IndexDelay kStepsMovingThreadTDelay{2, 2, 5};
 
 void StepsMovingThreadT::Start() { AfterStat1(); }
 void StepsMovingThreadT::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsMovingThreadTA, kStepsMovingThreadTDelay, "AfterStat2", 2.5f);
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsMovingThreadTA, kStepsMovingThreadTDelay,
+          "AfterStat2", 2.5f);
 }
 void StepsMovingThreadT::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsMovingThreadTB, kStepsMovingThreadTDelay, "AfterStat1", 2.5f);
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsMovingThreadTB, kStepsMovingThreadTDelay,
+          "AfterStat1", 2.5f);
 }
 void StepsMovingThreadT::Reflect(engine::Reflector& r) {
   r.f("Rocks", Rocks);
@@ -74,10 +76,12 @@ constexpr IndexDelay kStepsMovingThreadDelay{2, 2, 5};
 
 void StepsMovingThread::Start() { AfterStat1(); }
 void StepsMovingThread::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsMovingThreadA, kStepsMovingThreadDelay, "AfterStat2", 2.5f);
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsMovingThreadA, kStepsMovingThreadDelay,
+          "AfterStat2", 2.5f);
 }
 void StepsMovingThread::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsMovingThreadB, kStepsMovingThreadDelay, "AfterStat1", 2.5f);
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsMovingThreadB, kStepsMovingThreadDelay,
+          "AfterStat1", 2.5f);
 }
 void StepsMovingThread::Reflect(engine::Reflector& r) {
   r.f("Rocks", Rocks);
@@ -95,10 +99,12 @@ constexpr IndexDelay kMoveThreadPlatesDelay{2, 2, 5};
 
 void MoveThreadPlates::Start() { AfterStat1(); }
 void MoveThreadPlates::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kMoveThreadPlatesA, kMoveThreadPlatesDelay, "AfterStat2", 2.5f);
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kMoveThreadPlatesA, kMoveThreadPlatesDelay,
+          "AfterStat2", 2.5f);
 }
 void MoveThreadPlates::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kMoveThreadPlatesB, kMoveThreadPlatesDelay, "AfterStat1", 2.5f);
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kMoveThreadPlatesB, kMoveThreadPlatesDelay,
+          "AfterStat1", 2.5f);
 }
 void MoveThreadPlates::Reflect(engine::Reflector& r) {
   r.f("Rocks", Rocks);
@@ -116,10 +122,12 @@ constexpr IndexDelay kThreadsStepsMoveDelay{2, 2, 5};
 
 void ThreadsStepsMove::Start() { AfterStat1(); }
 void ThreadsStepsMove::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kThreadsStepsMoveA, kThreadsStepsMoveDelay, "AfterStat2", 3);
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kThreadsStepsMoveA, kThreadsStepsMoveDelay,
+          "AfterStat2", 3);
 }
 void ThreadsStepsMove::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kThreadsStepsMoveB, kThreadsStepsMoveDelay, "AfterStat1", 3);
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kThreadsStepsMoveB, kThreadsStepsMoveDelay,
+          "AfterStat1", 3);
 }
 void ThreadsStepsMove::Reflect(engine::Reflector& r) {
   r.f("Rocks", Rocks);
@@ -137,10 +145,12 @@ constexpr IndexDelay kStepsPianoMoveDelay{2, 0, 5};
 
 void StepsPianoMove::Start() { AfterStat1(); }
 void StepsPianoMove::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsPianoMoveA, kStepsPianoMoveDelay, "AfterStat2", 2.5f);
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsPianoMoveA, kStepsPianoMoveDelay, "AfterStat2",
+          2.5f);
 }
 void StepsPianoMove::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsPianoMoveB, kStepsPianoMoveDelay, "AfterStat1", 2.5f);
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsPianoMoveB, kStepsPianoMoveDelay, "AfterStat1",
+          2.5f);
 }
 void StepsPianoMove::Reflect(engine::Reflector& r) {
   r.f("Rocks", Rocks);
@@ -179,10 +189,12 @@ constexpr IndexDelay kStepsToandFroDelay{1, 2, 1};
 
 void StepsToandFro::Start() { AfterStat1(); }
 void StepsToandFro::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsToandFroA, kStepsToandFroDelay, "AfterStat2", 2.5f);
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsToandFroA, kStepsToandFroDelay, "AfterStat2",
+          2.5f);
 }
 void StepsToandFro::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsToandFroB, kStepsToandFroDelay, "AfterStat1", 2.5f);
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsToandFroB, kStepsToandFroDelay, "AfterStat1",
+          2.5f);
 }
 void StepsToandFro::Reflect(engine::Reflector& r) {
   r.f("Rocks", Rocks);
@@ -266,8 +278,7 @@ void PlateAndWaterStep(SinglePalteMoveLvl5& self, const char* step, float plateZ
   t.ease = "easeInOutSine";
   obstacles::Request(self, *plate, t);
   RowStep(self, step, "WaterSteps", self.WaterSteps,
-          RowTween(TweenKind::Move, waterX, 2.5f, true, "easeInSine"), kWaterStepDelay, next,
-          2.5f);
+          RowTween(TweenKind::Move, waterX, 2.5f, true, "easeInSine"), kWaterStepDelay, next, 2.5f);
 }
 }  // namespace
 
@@ -300,12 +311,12 @@ StepTween BoxPop(float z) {
 
 void BoxesUpDown::Start() { AfterStat1(); }
 void BoxesUpDown::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Boxes", Boxes, BoxPop(-0.75f), IndexDelay{0, lag, 1},
-          "AfterStat2", 1.5f);
+  RowStep(*this, "AfterStat1", "Boxes", Boxes, BoxPop(-0.75f), IndexDelay{0, lag, 1}, "AfterStat2",
+          1.5f);
 }
 void BoxesUpDown::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Boxes", Boxes, BoxPop(0.5f), IndexDelay{0, lag, 1},
-          "AfterStat1", 1.5f);
+  RowStep(*this, "AfterStat2", "Boxes", Boxes, BoxPop(0.5f), IndexDelay{0, lag, 1}, "AfterStat1",
+          1.5f);
 }
 void BoxesUpDown::Reflect(engine::Reflector& r) {
   r.f("Boxes", Boxes);

@@ -26,8 +26,8 @@ StepTween SpherePose(std::optional<float> x, std::optional<float> y, std::option
 // the pose after 2i + 6 s (no move when `pose` is empty), then call the other step after 3.1 s.
 // A missing sphere stops the step there; the spin started keeps running.
 void SphereStep(engine::Component& self, const char* step, const obstacles::Targets& spheres,
-                float spawnTime, const char* spin, const char* otherSpin,
-                const StepTween* pose, const char* next) {
+                float spawnTime, const char* spin, const char* otherSpin, const StepTween* pose,
+                const char* next) {
   obstacles::StartSpin(self, spin, spawnTime);
   self.CancelInvoke(otherSpin);
   if (pose) {

@@ -1,9 +1,10 @@
 // Ping-pong movers: the poses and times of the two steps of each timed-chain mover, the
 // completion chains (stages, to-and-fro pole, stretching pole), the gift box, a pause in mid-move,
 // and a missing target that stops the chain.
+#include "obstacles/movers.h"
+
 #include <functional>
 
-#include "obstacles/movers.h"
 #include "tests/obstacles/pingpong_fixture.h"
 
 namespace obstacletest {
@@ -25,16 +26,17 @@ struct TimedRow {
 
 const TimedRow kTimedRows[] = {
     {"LiftToFroLvl2 element 0", 3,
-     [](GameObject* h, const Targets& t) { h->AddComponent<LiftToFroLvl2>()->Steps = Refs(t); },
-     0, 0, 0, -60, 0.2f, 2, 3},
+     [](GameObject* h, const Targets& t) { h->AddComponent<LiftToFroLvl2>()->Steps = Refs(t); }, 0,
+     0, 0, -60, 0.2f, 2, 3},
     {"LiftToFroLvl2 element 1", 3,
-     [](GameObject* h, const Targets& t) { h->AddComponent<LiftToFroLvl2>()->Steps = Refs(t); },
-     1, 0, -35, -35, 0.5f, 2, 3},
+     [](GameObject* h, const Targets& t) { h->AddComponent<LiftToFroLvl2>()->Steps = Refs(t); }, 1,
+     0, -35, -35, 0.5f, 2, 3},
     {"LiftToFroLvl2 element 2", 3,
-     [](GameObject* h, const Targets& t) { h->AddComponent<LiftToFroLvl2>()->Steps = Refs(t); },
-     2, 0, -60, 0, 0.3f, 2, 3},
-    {"MeveStep", 1, [](GameObject* h, const Targets& t) { h->AddComponent<MeveStep>()->Step = t[0]; },
-     0, 0, 7, -7, 0, 2, 2},
+     [](GameObject* h, const Targets& t) { h->AddComponent<LiftToFroLvl2>()->Steps = Refs(t); }, 2,
+     0, -60, 0, 0.3f, 2, 3},
+    {"MeveStep", 1,
+     [](GameObject* h, const Targets& t) { h->AddComponent<MeveStep>()->Step = t[0]; }, 0, 0, 7, -7,
+     0, 2, 2},
     {"MoveSinglePlate", 1,
      [](GameObject* h, const Targets& t) { h->AddComponent<MoveSinglePlate>()->Steps = Refs(t); },
      0, 0, 6, -6, 0, 2.5f, 2.5f},
@@ -52,8 +54,8 @@ const TimedRow kTimedRows[] = {
      },
      1, 2, -29, -14, 0, 2.5f, 2.5f},
     {"ZdirMovePlate", 1,
-     [](GameObject* h, const Targets& t) { h->AddComponent<ZdirMovePlate>()->Motham = t[0]; }, 0,
-     2, -177.5f, -188.5f, 0, 2.5f, 2.5f},
+     [](GameObject* h, const Targets& t) { h->AddComponent<ZdirMovePlate>()->Motham = t[0]; }, 0, 2,
+     -177.5f, -188.5f, 0, 2.5f, 2.5f},
 };
 
 class MoversTest : public PiecesTest {};

@@ -18,8 +18,8 @@
 #endif
 
 // Skips a test that needs the tween facility in a build without it.
-#define REQUIRE_TWEENS()                                                   \
-  do {                                                                     \
+#define REQUIRE_TWEENS()                                                  \
+  do {                                                                    \
     if (!OBSTACLE_TESTS_HAVE_TWEENS) GTEST_SKIP() << "no tween facility"; \
   } while (0)
 
@@ -33,7 +33,7 @@ using engine::Vector3;
 constexpr float kFrame = 1.0f / 60.0f;
 
 class PiecesTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     Runtime::Reset();
     engine::Log::SetSink([this](engine::LogLevel l, const std::string& text) {
@@ -44,6 +44,8 @@ class PiecesTest : public ::testing::Test {
     Runtime::Reset();
     engine::Log::SetSink({});
   }
+
+  // ---- also used by fixtures of their own ----
 
   // An object at a local position, optionally under a parent.
   static GameObject* Make(const std::string& name, Vector3 local = {},
@@ -73,6 +75,7 @@ class PiecesTest : public ::testing::Test {
     return Quaternion::Angle(q, Quaternion::Euler(euler));
   }
 
+ protected:
   bool LoggedError(const std::string& part) const {
     for (const auto& e : errors_)
       if (e.find(part) != std::string::npos) return true;

@@ -1,6 +1,7 @@
 // Rows of rocks, steps and plates: the wave of index delays, see-saw phases, the boxes' shared
 // lag, world-space rocks, the plates that stay, a pause, and a missing element.
 #include "obstacles/rows.h"
+
 #include "tests/obstacles/pingpong_fixture.h"
 
 namespace obstacletest {

@@ -1,6 +1,7 @@
 // Rolling spheres and globe: the moves of each sphere by its index delay, the spin that swaps
 // with each step (and its fixed angle per frame), a pause, and a missing sphere.
 #include "obstacles/spheres.h"
+
 #include "tests/obstacles/pingpong_fixture.h"
 
 namespace obstacletest {
