@@ -22,11 +22,8 @@ class Spinner : public engine::Behaviour {
   void Tick() { angle = 0; }
 };
 
-void BM_FrameBehaviours(benchmark::State& state) {
-  engine::Runtime::Reset();
-  for (int i = 0; i < state.range(0); ++i) {
-    engine::GameObject::Create("s")->AddComponent<Spinner>();
-  }
+// Times steady-state frames and reports the heap allocations each one makes.
+void MeasureFrames(benchmark::State& state) {
   auto& rt = engine::Runtime::Get();
   rt.Run(3);
   size_t before = g_allocs;
@@ -35,19 +32,21 @@ void BM_FrameBehaviours(benchmark::State& state) {
       static_cast<double>(g_allocs - before) / static_cast<double>(state.iterations());
   engine::Runtime::Reset();
 }
+
+void BM_FrameBehaviours(benchmark::State& state) {
+  engine::Runtime::Reset();
+  for (int i = 0; i < state.range(0); ++i) {
+    engine::GameObject::Create("s")->AddComponent<Spinner>();
+  }
+  MeasureFrames(state);
+}
 BENCHMARK(BM_FrameBehaviours)->Arg(1000)->Arg(10000);
 
 void BM_FramePendingInvokes(benchmark::State& state) {
   engine::Runtime::Reset();
   auto* s = engine::GameObject::Create("s")->AddComponent<Spinner>();
   for (int i = 0; i < state.range(0); ++i) s->Invoke("Tick", 1e6f + static_cast<float>(i));
-  auto& rt = engine::Runtime::Get();
-  rt.Run(3);
-  size_t before = g_allocs;
-  for (auto _ : state) rt.Tick(1.0f / 60.0f);
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocs - before) / static_cast<double>(state.iterations());
-  engine::Runtime::Reset();
+  MeasureFrames(state);
 }
 BENCHMARK(BM_FramePendingInvokes)->Arg(1000);
 

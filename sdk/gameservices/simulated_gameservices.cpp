@@ -72,7 +72,7 @@ void SimulatedGameServices::Reset() {
   std::lock_guard lock(m_);
   settings_ = GameServicesSettings{};
   activated_ = authenticated_ = false;
-  waiting_.clear();
+  waiting_.Clear();
 }
 
 std::string SimulatedGameServices::SavedText(const std::string& filename) {
@@ -83,11 +83,7 @@ std::string SimulatedGameServices::SavedText(const std::string& filename) {
 
 // Caller holds the lock.
 void SimulatedGameServices::Answer_(const std::string& op, const json& planned, Answer answer) {
-  if (planned == "wait") {
-    waiting_.emplace_back(op, std::move(answer));
-    return;
-  }
-  Scheduler::Post(settings_.timing, [answer = std::move(answer), planned] { answer(planned); });
+  waiting_.Answer_(op, planned, std::move(answer), settings_.timing);
 }
 
 void SimulatedGameServices::Activate(bool debugLog) {
@@ -215,13 +211,7 @@ bool SimulatedGameServices::Fire(const json& event) {
     std::lock_guard lock(m_);
     if (event.contains("message"))
       settings_.authMessage = settings::String(event["message"], "sdk.gameservices.message");
-    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
-      if (it->first != op) continue;
-      Answer a = std::move(it->second);
-      waiting_.erase(it);
-      Scheduler::Post(0, settings_.timing.thread, [a = std::move(a), answer] { a(answer); });
-      return true;
-    }
+    if (waiting_.Release(op, answer, settings_.timing.thread)) return true;
     engine::Log::Warning("game services: no " + op + " call is waiting for an answer");
     return false;
   } catch (const SettingsError& e) {

@@ -3,6 +3,8 @@
 // A planned answer "wait" holds the call until a step answers it ({"event": "authenticate", ...}).
 #pragma once
 
+#include "sdk/common/waiting_answers.h"
+
 #include <deque>
 #include <map>
 #include <mutex>
@@ -63,7 +65,7 @@ class SimulatedGameServices final : public GameServices {
   GameServicesSettings settings_;
   bool activated_ = false;
   bool authenticated_ = false;
-  std::deque<std::pair<std::string, Answer>> waiting_;
+  WaitingAnswers waiting_;
 };
 
 }  // namespace sdk::gameservices

@@ -66,16 +66,12 @@ void SimulatedSocial::Reset() {
   settings_ = SocialSettings{};
   initialized_ = loggedIn_ = false;
   permissions_.clear();
-  waiting_.clear();
+  waiting_.Clear();
 }
 
 // Caller holds the lock.
 void SimulatedSocial::Answer_(const std::string& op, const json& planned, Answer answer) {
-  if (planned == "wait") {
-    waiting_.emplace_back(op, std::move(answer));
-    return;
-  }
-  Scheduler::Post(settings_.timing, [answer = std::move(answer), planned] { answer(planned); });
+  waiting_.Answer_(op, planned, std::move(answer), settings_.timing);
 }
 
 bool SimulatedSocial::IsInitialized() {
@@ -210,13 +206,7 @@ bool SimulatedSocial::Fire(const json& event) {
     json answer = event.value("answer", json("success"));
     CheckAnswer(answer, "sdk.social.answer");
     std::lock_guard lock(m_);
-    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
-      if (it->first != op) continue;
-      Answer a = std::move(it->second);
-      waiting_.erase(it);
-      Scheduler::Post(0, settings_.timing.thread, [a = std::move(a), answer] { a(answer); });
-      return true;
-    }
+    if (waiting_.Release(op, answer, settings_.timing.thread)) return true;
     engine::Log::Warning("social network: no " + op + " call is waiting for an answer");
     return false;
   } catch (const SettingsError& e) {

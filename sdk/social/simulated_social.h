@@ -2,6 +2,8 @@
 // A planned answer "wait" holds the call until a step answers it ({"event": "login", ...}).
 #pragma once
 
+#include "sdk/common/waiting_answers.h"
+
 #include <deque>
 #include <mutex>
 
@@ -55,7 +57,7 @@ class SimulatedSocial final : public SocialNetwork {
   bool initialized_ = false;
   bool loggedIn_ = false;
   std::vector<std::string> permissions_;
-  std::deque<std::pair<std::string, Answer>> waiting_;
+  WaitingAnswers waiting_;
 };
 
 }  // namespace sdk::social
