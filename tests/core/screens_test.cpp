@@ -514,6 +514,9 @@ TEST_F(Screens, CoinTextRefreshesOnEveryWriteWhileEnabled) {
   label->SetActive(true);
   EXPECT_EQ(text->text(), "55");
   EXPECT_EQ(StaticVariables::UpdateTextData.size(), 1u);
+  engine::DestroyImmediate(label);  // a destroyed text is no longer refreshed
+  EXPECT_EQ(StaticVariables::UpdateTextData.size(), 0u);
+  StaticVariables::SetTotalCoinsCollected(60);
 }
 
 TEST_F(Screens, ASecondHudDestroysItselfAndTheFirstStays) {
