@@ -17,6 +17,7 @@
 #if __has_include("engine/physics/collider.h")
 #define GATES_TEST_PHYSICS 1
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #else
 #define GATES_TEST_PHYSICS 0
 #endif
@@ -227,3 +228,110 @@ TEST_F(GateTest, ARollingBallEntersTheTrigger) {
   EXPECT_NEAR(GateY(), 7, 1e-3f);
 }
 #endif
+
+// ---- in the shipped levels ----
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/player_controller.h"
+#include "core/save_data.h"
+#include "core/savepoints.h"
+#include "core/static_variables.h"
+#include "core/ui_manager.h"
+#include "engine/app/application.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/prefs.h"
+#include "obstacles/cars.h"
+
+namespace {
+
+class LevelPiecesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string t = std::filesystem::temp_directory_path().string() + "/ballgame-gates-XXXXXX";
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    dir_ = t;
+    engine::AppSettings s;
+    s.persistentDataPath = dir_;
+    s.dataPath = BALLGAME_SOURCE_DIR "/data";
+    engine::Application::Configure(s);
+    engine::PlayerPrefs::Close();
+    Runtime::Reset();
+    ResetGame();
+    ASSERT_TRUE(engine::SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
+  }
+  void TearDown() override {
+    Runtime::Reset();
+    ResetGame();
+    engine::PlayerPrefs::Close();
+    engine::Application::Configure({});
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  static void ResetGame() {
+    StaticVariables::ResetStatics();
+    Savepoints::ResetStatics();
+    GameManager::ResetStatics();
+    PlayerController::ResetStatics();
+    uiManager::ResetStatics();
+  }
+  static void Load(int levelsCompleted) {
+    SaveDataHandler::WriteProgressPreset({{"levelsCompleted", levelsCompleted}});
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("BallGame_Iron"));
+  }
+  static void Seconds(float s) { Runtime::Get().Run(static_cast<int>(s * 60), kFrame); }
+  static GameObject& Ball() { return *GameObject::FindWithTag("Player"); }
+  // Sends the ball rolling from `at` with `velocity`.
+  static void Roll(engine::Vector3 at, engine::Vector3 velocity) {
+    Ball().transform().SetPosition(at);
+    auto* rb = Ball().GetComponent<engine::Rigidbody>();
+    rb->SetAngularVelocity({});
+    rb->SetVelocity(velocity);
+  }
+  std::string dir_;
+};
+
+// Levels 1 and 3: the ball rolling at the goal with a key missing is stopped by the gate and
+// sees the key hint; with all keys it passes and completes the level.
+TEST_F(LevelPiecesTest, KeyGatesGuardTheGoal) {
+  struct Case {
+    int level;
+    engine::Vector3 from, velocity;
+  };
+  for (Case c : {Case{0, {-34, 0.5f, 64.5f}, {0, 0, 8}}, Case{2, {-22, 0.5f, 70}, {8, 0, 0}}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level + 1));
+    Runtime::Reset();
+    ResetGame();
+    Load(c.level);
+    Seconds(1.5f);
+    GameManager::AllKeysCollected = false;
+    Roll(c.from, c.velocity);
+    Seconds(3);
+    EXPECT_FALSE(StaticVariables::Is_LevelComplete);
+    EXPECT_TRUE(GameManager::Instance->Key->activeSelf());
+
+    GameManager::AllKeysCollected = true;
+    Roll(c.from - c.velocity, {});  // out of the gate's trigger, then in again
+    Seconds(0.1f);
+    Roll(c.from, c.velocity);
+    Seconds(6);  // the ball slows as it rolls
+    EXPECT_TRUE(StaticVariables::Is_LevelComplete);
+  }
+}
+
+// Level 2: the cars stand until the ball rolls into their zone, then drive.
+TEST_F(LevelPiecesTest, CarsWakeWhenTheBallArrives) {
+  Load(1);
+  Seconds(1);
+  GameObject* car = GameObject::Find("Car2");
+  ASSERT_NE(car, nullptr);
+  engine::Vector3 parked = car->transform().position();
+  EXPECT_FALSE(car->GetComponent<wpobstacle>()->enabled());
+  Roll({0, 0.5f, 8}, {0, 0, 4});
+  Seconds(1);
+  EXPECT_TRUE(car->GetComponent<wpobstacle>()->enabled() || car->transform().position() != parked);
+  EXPECT_NE(car->transform().position(), parked);
+}
+
+}  // namespace
