@@ -262,3 +262,58 @@ TEST_F(PropTest, TotalsumAddsItsNumbers) {
 }
 
 }  // namespace
+
+// ---- the family prefabs of the data folder ----
+
+#include <set>
+
+#include "engine/app/application.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_manager.h"
+
+namespace {
+
+// Each family prefab loads, holds every piece of its family, and runs 10 s without an error.
+TEST_F(PropTest, FamilyPrefabsHoldEveryPieceAndRun) {
+  engine::AppSettings settings;
+  settings.dataPath = BALLGAME_SOURCE_DIR "/data";
+  engine::Application::Configure(settings);
+  ASSERT_TRUE(engine::SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
+  engine::SceneFiles::Forget();
+  struct Family {
+    const char* prefab;
+    std::vector<std::string> pieces;
+  };
+  const Family families[] = {
+      {"KeyGates",
+       {"GateLevelTwo", "GateLevelThree", "GateLevelFour", "GateLevelFive", "GateLevelSix",
+        "GateLevelSeven", "GateLevelEight", "GateLevelNine", "GateLevelTen", "LevelOne_GamePlay",
+        "GateLevelOne"}},
+      {"Hazards",
+       {"SpeedBallCold", "DragonFire", "FanRotate_Trig", "RotateBox_Trig", "HitHammer_Trig",
+        "Ballmove_Trig", "FallBoxesSystem", "Trig_Boxes", "FallPlates", "PlatformMovementTween",
+        "UfoController"}},
+      {"AICars", {"wpobstacle", "TrigAICars", "Wheel", "tireRevolve"}},
+      {"Props",
+       {"Rotate", "MoveUpAndDown", "tireRevolve", "PendulumMovement", "RotSphere",
+        "AsteroidMovement", "MaterialMover", "rotateSward", "RotateObject", "RotateObjectNew",
+        "Totalsum", "SpawnBallMachine", "NewBehaviourScript", "SwingBall", "FallingPlateOnEnter",
+        "FallingPlateOnExit"}},
+  };
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.prefab);
+    GameObject* root = nullptr;
+    ASSERT_NO_THROW(root = engine::Instantiate(engine::SceneFiles::PrefabTemplate(f.prefab)));
+    std::set<std::string> found;
+    for (auto* c : root->GetComponentsInChildren<engine::Component>(true))
+      found.insert(c->TypeName());
+    for (const std::string& piece : f.pieces) EXPECT_TRUE(found.count(piece)) << piece;
+    Frames(500);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    engine::Destroy(root);
+    Frames(1);
+  }
+  engine::Application::Configure({});
+}
+
+}  // namespace
