@@ -148,8 +148,8 @@ void LiftToFroLvl2::Reflect(engine::Reflector& r) {
 
 namespace {
 // One target, one move, then the other step after `period`.
-void SingleStep(engine::Component& self, const char* step, GameObject* target, const StepTween& t,
-                const char* next, float period) {
+void SingleStep(engine::Component& self, GameObject* target, const StepTween& t, const char* next,
+                float period) {
   if (!target) return;
   Request(self, *target, t);
   self.Invoke(next, period);
@@ -158,12 +158,12 @@ void SingleStep(engine::Component& self, const char* step, GameObject* target, c
 
 void MeveStep::Start() { AfterStat1(); }
 void MeveStep::AfterStat1() {
-  SingleStep(*this, "AfterStat1", Single(*this, "AfterStat1", "Step", Step),
-             MoveX(7, 2, 0.0f, kInOutSine), "AfterStat2", 2);
+  SingleStep(*this, Single(*this, "AfterStat1", "Step", Step), MoveX(7, 2, 0.0f, kInOutSine),
+             "AfterStat2", 2);
 }
 void MeveStep::AfterStat2() {
-  SingleStep(*this, "AfterStat2", Single(*this, "AfterStat2", "Step", Step),
-             MoveX(-7, 2, 0.0f, kInOutSine), "AfterStat1", 2);
+  SingleStep(*this, Single(*this, "AfterStat2", "Step", Step), MoveX(-7, 2, 0.0f, kInOutSine),
+             "AfterStat1", 2);
 }
 void MeveStep::Reflect(engine::Reflector& r) {
   r.f("Step", Step);
@@ -173,11 +173,11 @@ void MeveStep::Reflect(engine::Reflector& r) {
 
 void MoveSinglePlate::Start() { AfterStat1(); }
 void MoveSinglePlate::AfterStat1() {
-  SingleStep(*this, "AfterStat1", Element(*this, "AfterStat1", "Steps", Steps, 0),
+  SingleStep(*this, Element(*this, "AfterStat1", "Steps", Steps, 0),
              MoveX(6, 2.5f, 0.0f, kInOutSine), "AfterStat2", 2.5f);
 }
 void MoveSinglePlate::AfterStat2() {
-  SingleStep(*this, "AfterStat2", Element(*this, "AfterStat2", "Steps", Steps, 0),
+  SingleStep(*this, Element(*this, "AfterStat2", "Steps", Steps, 0),
              MoveX(-6, 2.5f, 0.0f, kInOutSine), "AfterStat1", 2.5f);
 }
 void MoveSinglePlate::Reflect(engine::Reflector& r) {
@@ -188,11 +188,11 @@ void MoveSinglePlate::Reflect(engine::Reflector& r) {
 
 void MovePlateTen::Start() { AfterStat1(); }
 void MovePlateTen::AfterStat1() {
-  SingleStep(*this, "AfterStat1", Element(*this, "AfterStat1", "Steps", Steps, 0),
+  SingleStep(*this, Element(*this, "AfterStat1", "Steps", Steps, 0),
              MoveX(162.5f, 2.5f, 0.0f, kInOutSine), "AfterStat2", 2.5f);
 }
 void MovePlateTen::AfterStat2() {
-  SingleStep(*this, "AfterStat2", Element(*this, "AfterStat2", "Steps", Steps, 0),
+  SingleStep(*this, Element(*this, "AfterStat2", "Steps", Steps, 0),
              MoveX(151.5f, 2.5f, 0.0f, kInOutSine), "AfterStat1", 2.5f);
 }
 void MovePlateTen::Reflect(engine::Reflector& r) {
@@ -229,11 +229,11 @@ void SinglePlateToFroLvl2::Reflect(engine::Reflector& r) {
 
 void ZdirMovePlate::Start() { AfterStat1(); }
 void ZdirMovePlate::AfterStat1() {
-  SingleStep(*this, "AfterStat1", Single(*this, "AfterStat1", "Motham", Motham),
+  SingleStep(*this, Single(*this, "AfterStat1", "Motham", Motham),
              MoveZ(-177.5f, 2.5f, 0.0f, "linear"), "AfterStat2", 2.5f);
 }
 void ZdirMovePlate::AfterStat2() {
-  SingleStep(*this, "AfterStat2", Single(*this, "AfterStat2", "Motham", Motham),
+  SingleStep(*this, Single(*this, "AfterStat2", "Motham", Motham),
              MoveZ(-188.5f, 2.5f, 0.0f, "linear"), "AfterStat1", 2.5f);
 }
 void ZdirMovePlate::Reflect(engine::Reflector& r) {
@@ -347,12 +347,12 @@ StepTween BoxScale(float z, float delay) {
 
 void BoxesScaleAi::Start() { AfterStat1(); }
 void BoxesScaleAi::AfterStat1() {
-  SingleStep(*this, "AfterStat1", Element(*this, "AfterStat1", "GiftBoxes", GiftBoxes, 0),
-             BoxScale(0.3f, 0.5f), "AfterStat2", 2);
+  SingleStep(*this, Element(*this, "AfterStat1", "GiftBoxes", GiftBoxes, 0), BoxScale(0.3f, 0.5f),
+             "AfterStat2", 2);
 }
 void BoxesScaleAi::AfterStat2() {
-  SingleStep(*this, "AfterStat2", Element(*this, "AfterStat2", "GiftBoxes", GiftBoxes, 0),
-             BoxScale(0, 0), "AfterStat1", 2);
+  SingleStep(*this, Element(*this, "AfterStat2", "GiftBoxes", GiftBoxes, 0), BoxScale(0, 0),
+             "AfterStat1", 2);
 }
 void BoxesScaleAi::Reflect(engine::Reflector& r) {
   r.f("GiftBoxes", GiftBoxes);
