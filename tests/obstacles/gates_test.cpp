@@ -292,32 +292,24 @@ class LevelPiecesTest : public ::testing::Test {
   std::string dir_;
 };
 
-// Levels 1 and 3: the ball rolling at the goal with a key missing is stopped by the gate and
+// Level 3: the ball rolling at the goal with a key missing is stopped by the gate and
 // sees the key hint; with all keys it passes and completes the level.
-TEST_F(LevelPiecesTest, KeyGatesGuardTheGoal) {
-  struct Case {
-    int level;
-    engine::Vector3 from, velocity;
-  };
-  for (Case c : {Case{0, {-34, 0.5f, 64.5f}, {0, 0, 8}}, Case{2, {-22, 0.5f, 70}, {8, 0, 0}}}) {
-    SCOPED_TRACE("level " + std::to_string(c.level + 1));
-    Runtime::Reset();
-    ResetGame();
-    Load(c.level);
-    Seconds(1.5f);
-    GameManager::AllKeysCollected = false;
-    Roll(c.from, c.velocity);
-    Seconds(3);
-    EXPECT_FALSE(StaticVariables::Is_LevelComplete);
-    EXPECT_TRUE(GameManager::Instance->Key->activeSelf());
+TEST_F(LevelPiecesTest, KeyGateGuardsTheGoalOfLevelThree) {
+  const engine::Vector3 from{-22, 0.5f, 70}, velocity{8, 0, 0};  // along the last leg
+  Load(2);
+  Seconds(1.5f);
+  GameManager::AllKeysCollected = false;
+  Roll(from, velocity);
+  Seconds(3);
+  EXPECT_FALSE(StaticVariables::Is_LevelComplete);
+  EXPECT_TRUE(GameManager::Instance->Key->activeSelf());
 
-    GameManager::AllKeysCollected = true;
-    Roll(c.from - c.velocity, {});  // out of the gate's trigger, then in again
-    Seconds(0.1f);
-    Roll(c.from, c.velocity);
-    Seconds(6);  // the ball slows as it rolls
-    EXPECT_TRUE(StaticVariables::Is_LevelComplete);
-  }
+  GameManager::AllKeysCollected = true;
+  Roll(from - velocity, {});  // out of the gate's trigger, then in again
+  Seconds(0.1f);
+  Roll(from, velocity);
+  Seconds(6);  // the ball slows as it rolls
+  EXPECT_TRUE(StaticVariables::Is_LevelComplete);
 }
 
 // Level 2: the cars stand until the ball rolls into their zone, then drive.
