@@ -66,7 +66,7 @@ void BM_ObstacleLevelFrame(benchmark::State& state) {
     rt.AddSystem(s);
 
   SceneFiles::Forget();
-  GameObject* level = Instantiate(SceneFiles::PrefabTemplate("ObstacleLevel1"));
+  GameObject* level = Instantiate(SceneFiles::PrefabTemplate("Level4"));
   GameObject* ball = GameObject::Create("Ball");
   ball->SetTag("Player");
   ball->transform().SetPosition({0, 0.6f, -2});

@@ -33,7 +33,7 @@ TEST_F(ObstaclePrefabsTest, TestLevelHoldsEveryPieceAndRuns) {
   if (!engine::TypeRegistry::Has("BoxCollider")) GTEST_SKIP() << "no physics in this build";
   GameObject* level = nullptr;
   ASSERT_NO_THROW(level =
-                      engine::Instantiate(engine::SceneFiles::PrefabTemplate("ObstacleLevel1")));
+                      engine::Instantiate(engine::SceneFiles::PrefabTemplate("Level4")));
   ASSERT_NE(level, nullptr);
   std::set<std::string> found;
   for (auto* c : level->GetComponentsInChildren<engine::Component>(true))
