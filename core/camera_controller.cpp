@@ -1,12 +1,10 @@
 #include "core/camera_controller.h"
 
-#if __has_include("engine/input/input.h") && __has_include("engine/tween/tween.h")
-#define CAMERA_CONTROLLER_FULL 1
+#include <algorithm>
+#include <string>
+
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
-#else
-#define CAMERA_CONTROLLER_FULL 0
-#endif
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -82,8 +80,6 @@ void CameraController::FixedUpdate() {
   t.LookAt(target + Vector3(0, kLookHeight, 0));
 }
 
-#if CAMERA_CONTROLLER_FULL
-
 void CameraController::Update() {
   if (!Is_CanSwipe) return;
   if (engine::Input::GetKeyDown(engine::KeyCode::L)) {
@@ -107,10 +103,3 @@ void CameraController::CamTween() {
                                           {"islocal", true},
                                           {"easetype", "easeInOutSine"}});
 }
-
-#else  // input and tweens not yet in this build
-
-void CameraController::Update() {}
-void CameraController::CamTween() {}
-
-#endif

@@ -11,31 +11,20 @@
 #include "core/static_variables.h"
 #include "core/timer_script.h"
 #include "core/ui_manager.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "services/ads/iron_source_handler.h"
 #include "services/analytics/analytics_handler.h"
 #include "services/analytics/game_analytics_handler.h"
 #include "services/hub/plugin_manager.h"
-
-// The level manager also drives UI texts and images, the render model and audio playback; each
-// part is built in as soon as its facility is in the build.
-#define GM_HAS_UI __has_include("engine/ui/text.h")
-#define GM_HAS_RENDER __has_include("engine/render/renderer.h")
-#define GM_HAS_PLAYBACK __has_include("engine/audio/audio_mixer.h")
-
-#include "engine/audio/audio_source.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/tween/tween.h"
-#if GM_HAS_UI
-#include "engine/ui/graphic.h"
-#include "engine/ui/text.h"
-#endif
-#if GM_HAS_RENDER
-#include "engine/render/light.h"
-#include "engine/render/material.h"
-#include "engine/render/renderer.h"
-#endif
 
 using engine::GameObject;
 namespace Log = engine::Log;
@@ -62,9 +51,7 @@ SaveData& Progress() { return Singleton<SaveDataHandler>::Instance->SaveData; }
 
 template <class T>
 void SetText(const Ref<T>& t, const std::string& s) {
-#if GM_HAS_UI
   if (T* p = t.get()) p->SetText(s);
-#endif
 }
 
 // An audio tween of `source` to `volume` over `time` after `delay`.
@@ -76,15 +63,11 @@ void AudioTo(const Ref<engine::AudioSource>& source, float volume, float time, f
 }
 
 void Play(const Ref<engine::AudioSource>& source) {
-#if GM_HAS_PLAYBACK
   if (engine::AudioSource* s = source.get()) s->Play();
-#endif
 }
 
 void StopAudio(const Ref<engine::AudioSource>& source) {
-#if GM_HAS_PLAYBACK
   if (engine::AudioSource* s = source.get()) s->Stop();
-#endif
 }
 
 // The ball's spring back to its play size.
@@ -155,9 +138,7 @@ void GameManager::Awake() {
   StaticVariables::Is_LevelFailed = false;
 
   SetShown(Key, false);
-#if GM_HAS_UI
   if (engine::Text* t = MyCheckPointText.get()) t->gameObject().SetActive(false);
-#endif
 }
 
 void GameManager::Start() {
@@ -178,7 +159,6 @@ void GameManager::Start() {
   StopAudio(LevelFail_BGS);
   StopAudio(LevelComp_BGS);
 
-#if GM_HAS_RENDER
   int sky = Progress().skyindex;
   if (sky >= 0 && sky < static_cast<int>(MySky.size())) {
     engine::RenderSettings::SetSkybox(MySky[static_cast<size_t>(sky)].get());
@@ -186,7 +166,6 @@ void GameManager::Start() {
     Log::Error("GameManager: sky index " + std::to_string(sky) + " has no material in MySky (" +
                std::to_string(MySky.size()) + ")");
   }
-#endif
 
   my_playerBall.Reset(GameObject::FindWithTag("Player"));
   SetKeysAsGoal();
@@ -207,18 +186,15 @@ void GameManager::SetDefault() {
     Log::Warning("GameManager: no in-game screens to show the main menu");
   }
   PresentLevel = StaticVariables::my_levelSelected;
-#if GM_HAS_UI
   if (engine::Image* bg = LoadingBG.get()) {
     bg->set_enabled(false);
     if (engine::Transform* page = bg->transform().parent()) page->gameObject().SetActive(false);
   }
-#endif
 }
 
 void GameManager::SetKeysAsGoal() { targetKey = KeysGoalFor(PresentLevel); }
 
 void GameManager::Selected_Balls_Spawn(int ballIndex) {
-#if GM_HAS_RENDER
   GameObject* ball = my_playerBall.get();
   if (!ball) {
     Log::Error("GameManager: no ball to dress in skin " + std::to_string(ballIndex));
@@ -235,7 +211,6 @@ void GameManager::Selected_Balls_Spawn(int ballIndex) {
     filter->SetMesh(NewBalls[static_cast<size_t>(ballIndex)].get());
   if (auto* renderer = ball->GetComponentInChildren<engine::Renderer>())
     renderer->SetMaterial(NewBallsMat[static_cast<size_t>(ballIndex)].get());
-#endif
 }
 
 // ---- keys, score, sky ----
@@ -458,12 +433,10 @@ void GameManager::LoadLoadingPageTo_Menu() {
 }
 
 void GameManager::LoadLevelToMenu() {
-#if GM_HAS_UI
   if (engine::Image* bg = LoadingBG.get()) {
     bg->set_enabled(true);
     if (engine::Transform* page = bg->transform().parent()) page->gameObject().SetActive(true);
   }
-#endif
   if (!StaticVariables::Is_LoadedFromGame) return;
   engine::Tween::ValueTo(&gameObject(), {{"from", 0},
                                          {"to", 1},
@@ -493,30 +466,22 @@ void GameManager::Reflect(engine::Reflector& r) {
   r.f("Pause_UI", Pause_UI);
   r.f("Controls_UI", Controls_UI);
   r.f("SavePoint_UI", SavePoint_UI);
-#if GM_HAS_UI
   r.f("LoadingBG", LoadingBG);
-#endif
   r.f("LoadingPageStuff", LoadingPageStuff);
   r.f("AtBallEffect", AtBallEffect);
-#if GM_HAS_UI
   r.f("MyCoins_Text", MyCoins_Text);
   r.f("MyStars_Text", MyStars_Text);
   r.f("MyKeysText", MyKeysText);
   r.f("MyCheckPointText", MyCheckPointText);
-#endif
   r.f("PlayArea_BGS", PlayArea_BGS);
   r.f("LevelFail_BGS", LevelFail_BGS);
   r.f("LevelComp_BGS", LevelComp_BGS);
   r.f("TimeLevel_Values", TimeLevel_Values);
   r.f("Key", Key);
-#if GM_HAS_RENDER
   r.f("MySky", MySky);
-#endif
   r.f("Amounts", Amounts);
-#if GM_HAS_RENDER
   r.f("NewBalls", NewBalls);
   r.f("NewBallsMat", NewBallsMat);
-#endif
   r.f("PresLevel", PresLevel);
   r.f("ballcount", ballcount);
   r.f("NewLevel", NewLevel);

@@ -2,14 +2,9 @@
 
 #include <cmath>
 
-#if __has_include("engine/physics/wheel_collider.h") && __has_include("engine/input/input.h")
-#define LEGACY_CAMERAS_FULL 1
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
-#else
-#define LEGACY_CAMERAS_FULL 0
-#endif
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -64,8 +59,6 @@ void CameraManager::Update() {
   z = engine::Mathf::Clamp(zdistance, -kManagerClamp, kManagerClamp);
   t.SetRotation(Quaternion::Euler(tilt, tanangle, 0));
 }
-
-#if LEGACY_CAMERAS_FULL
 
 // ---- ExperimentalCamera ----
 
@@ -131,27 +124,3 @@ void wheelBall::FixedUpdate() {
 void PlayerControls::Reflect(engine::Reflector& r) { r.f("rb", rb); }
 
 void PlayerControls::Start() { rb = GetComponent<engine::Rigidbody>(); }
-
-#else  // physics and input not yet in this build
-
-void ExperimentalCamera::Reflect(engine::Reflector& r) {
-  r.f("player", player);
-  r.f("offset", offset);
-  r.f("wantedRotation", wantedRotation);
-}
-void ExperimentalCamera::FixedUpdate() {}
-void ballfollow::Reflect(engine::Reflector& r) { r.f("playerref", playerref); }
-void ballfollow::Start() {}
-void ballfollow::Update() { transform().SetPosition(playerref->transform().position()); }
-void wheelBall::Reflect(engine::Reflector& r) {
-  r.f("power", power);
-  r.f("maxangle", maxangle);
-  r.f("turnangle", turnangle);
-}
-void wheelBall::Start() {}
-void wheelBall::Update() {}
-void wheelBall::FixedUpdate() {}
-void PlayerControls::Reflect(engine::Reflector&) {}
-void PlayerControls::Start() {}
-
-#endif

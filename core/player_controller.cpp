@@ -2,18 +2,6 @@
 
 #include <string>
 
-// The ball needs physics, input, audio, the render model, tweens and the level flow; until all of
-// them are in the build it compiles as an inert component.
-#if __has_include("engine/physics/physics.h") && __has_include("engine/input/input.h") &&   \
-    __has_include("engine/render/camera.h") && __has_include("engine/tween/tween.h") &&     \
-    __has_include("engine/audio/audio_mixer.h") && __has_include("core/game_manager.h") && \
-    __has_include("core/ui_manager.h")
-#define PLAYER_CONTROLLER_FULL 1
-#else
-#define PLAYER_CONTROLLER_FULL 0
-#endif
-
-#if PLAYER_CONTROLLER_FULL
 #include "core/camera_controller.h"
 #include "core/game_manager.h"
 #include "core/save_data.h"
@@ -29,7 +17,6 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "sdk/haptics/haptics.h"
-#endif
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -51,19 +38,17 @@ Vector3 PlayerController::Cameraflat(Vector3 input, Vector3 localUp, Vector3 cam
   return q * input;
 }
 
-#if PLAYER_CONTROLLER_FULL
-
 using engine::AudioSource;
 using engine::ForceMode;
 using engine::Rigidbody;
 
 namespace {
 
-constexpr float kJumpUp = 0.5f;          // the ball above the goal trigger
+constexpr float kJumpUp = 0.5f;  // the ball above the goal trigger
 constexpr float kCheckpointTextTime = 0.8f;
 constexpr float kLevelCompleteDelay = 1.0f;
 constexpr float kGroundRay = 1.0f;
-constexpr float kSpinDegrees = 1.5f;     // per frame in the ball shop
+constexpr float kSpinDegrees = 1.5f;  // per frame in the ball shop
 
 // Sounds are optional scene data: a source that is not set stays silent.
 void Play(const engine::Ref<AudioSource>& s) {
@@ -78,9 +63,7 @@ void Haptic(sdk::haptics::Pattern p) {
   if (h && h->SaveData.hapticState) sdk::haptics::Get().Play(p);
 }
 
-bool LevelRuns() {
-  return !StaticVariables::Is_LevelComplete && !StaticVariables::Is_LevelFailed;
-}
+bool LevelRuns() { return !StaticVariables::Is_LevelComplete && !StaticVariables::Is_LevelFailed; }
 
 GameManager& Manager() { return GameManager::Instance.deref(); }
 
@@ -362,8 +345,8 @@ void PlayerController::TriggerEntered(GameObject& other) {
       ++KeysCount;
       GameManager::LEVELKEYS = KeysCount;
       ShowCount(gm.MyKeysText, GameManager::LEVELKEYS);
-      engine::PlayerPrefs::SetInt("TotalKeysA", engine::PlayerPrefs::GetInt("TotalKeysA") +
-                                                    GameManager::LEVELKEYS);
+      engine::PlayerPrefs::SetInt(
+          "TotalKeysA", engine::PlayerPrefs::GetInt("TotalKeysA") + GameManager::LEVELKEYS);
     }
     gm.CheckLevelComplete();
   }
@@ -428,40 +411,3 @@ void PlayerController::CollisionEntered(GameObject& other) {
     }
   }
 }
-
-#else  // platform or level flow not yet in this build: an inert ball
-
-void PlayerController::Reflect(engine::Reflector& r) {
-  r.f("ForceInY", ForceInY);
-  r.f("m_MaxAngularVelocity", m_MaxAngularVelocity);
-  r.f("movepower2", movepower2);
-  r.f("gameStart", gameStart);
-  r.f("rotatwe", rotatwe);
-  r.m("CheckState", &PlayerController::CheckState);
-  r.m("BallJump", &PlayerController::BallJump);
-  r.m("CheckpointText", &PlayerController::CheckpointText);
-  r.m("CheckpointoffText", &PlayerController::CheckpointoffText);
-}
-void PlayerController::Awake() {
-  ball = this;
-  Instance = this;
-}
-void PlayerController::Start() {}
-void PlayerController::Update() {}
-void PlayerController::FixedUpdate() {}
-Vector3 PlayerController::Cameraflat(Vector3 input, Vector3 localUp) const {
-  return Cameraflat(input, localUp, Vector3::Forward());
-}
-void PlayerController::BallJump() {}
-void PlayerController::BodyKinematic() {}
-void PlayerController::CheckState() {}
-void PlayerController::CheckpointText() {}
-void PlayerController::CheckpointoffText() {}
-void PlayerController::OnTriggerEnter(engine::Collider*) {}
-void PlayerController::OnTriggerExit(engine::Collider*) {}
-void PlayerController::OnCollisionEnter(const engine::Collision&) {}
-void PlayerController::TriggerEntered(GameObject&) {}
-void PlayerController::TriggerExited(GameObject&) {}
-void PlayerController::CollisionEntered(GameObject&) {}
-
-#endif

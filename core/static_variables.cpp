@@ -4,13 +4,12 @@
 #include "core/save_data.h"
 #include "core/savepoints.h"
 #include "engine/app/application.h"
+#include "engine/core/state_dump.h"
 
 REGISTER_COMPONENT(TypeCasting);
 
 // The runner's state line shows these statics and the progress record, and its `progress` key
 // writes the progress file through the preset.
-#if __has_include("engine/core/state_dump.h")
-#include "engine/core/state_dump.h"
 REGISTER_STATICS(StaticVariables, &StaticVariables::ReflectStatics);
 REGISTER_STATICS(GameManager, &GameManager::ReflectStatics);
 REGISTER_STATICS(Savepoints, &Savepoints::ReflectStatics);
@@ -21,7 +20,6 @@ const bool kProgressRegistered = [] {
   return true;
 }();
 }  // namespace
-#endif
 
 const std::string& StaticVariables::SaveDataPath() {
   if (mSaveDataPath.empty()) {

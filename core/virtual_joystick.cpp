@@ -1,17 +1,10 @@
 #include "core/virtual_joystick.h"
 
 #include "core/player_controller.h"
-
-#if VIRTUALJOYSTICK_HAS_UI && __has_include("engine/physics/rigidbody.h") && \
-    __has_include("engine/input/input.h")
-#define VIRTUALJOYSTICK_FULL 1
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#else
-#define VIRTUALJOYSTICK_FULL 0
-#endif
 
 using engine::Vector2;
 using engine::Vector3;
@@ -25,18 +18,14 @@ constexpr float kVerticalReset = 0.15f;
 }  // namespace
 
 void Virtualjoystick::Reflect(engine::Reflector& r) {
-#if VIRTUALJOYSTICK_FULL
   r.f("Bgimage", Bgimage);
   r.f("Joystickimage", Joystickimage);
-#endif
   r.f("inputvector", inputvector);
   r.f("Sidecount", Sidecount);
   r.m("Horizontal", &Virtualjoystick::Horizontal);
   r.m("Vertical", &Virtualjoystick::Vertical);
   r.m("Resetvalue", &Virtualjoystick::Resetvalue);
 }
-
-#if VIRTUALJOYSTICK_FULL
 
 void Virtualjoystick::Start() {
   if (!Bgimage) Bgimage = GetComponent<engine::Image>();
@@ -111,20 +100,3 @@ float Virtualjoystick::Vertical() {
 void Virtualjoystick::Resetvalue() {
   if (PlayerController* ball = PlayerController::Instance.get()) ball->myRBody->SetAngularDrag(0);
 }
-
-#else  // UI, physics and input not yet in this build
-
-void Virtualjoystick::Start() {}
-void Virtualjoystick::DragAt(Vector2) {}
-void Virtualjoystick::Release() { inputvector = Vector3::Zero(); }
-void Virtualjoystick::Remember(int&, float) {}
-float Virtualjoystick::Horizontal() { return inputvector.x; }
-float Virtualjoystick::Vertical() { return inputvector.z; }
-void Virtualjoystick::Resetvalue() {}
-#if VIRTUALJOYSTICK_HAS_UI
-void Virtualjoystick::OnDrag(engine::PointerEventData&) {}
-void Virtualjoystick::OnPointerDown(engine::PointerEventData&) {}
-void Virtualjoystick::OnPointerUp(engine::PointerEventData&) {}
-#endif
-
-#endif

@@ -5,26 +5,16 @@
 #pragma once
 
 #include "engine/core/engine.h"
-
-#if __has_include("engine/ui/event_system.h")
 #include "engine/ui/event_system.h"
-#define VIRTUALJOYSTICK_HAS_UI 1
-#else
-#define VIRTUALJOYSTICK_HAS_UI 0
-#endif
 
 namespace engine {
 class Image;
 }
 
-class Virtualjoystick : public engine::Behaviour
-#if VIRTUALJOYSTICK_HAS_UI
-    ,
+class Virtualjoystick : public engine::Behaviour,
                         public engine::IDragHandler,
                         public engine::IPointerDownHandler,
-                        public engine::IPointerUpHandler
-#endif
-{
+                        public engine::IPointerUpHandler {
  public:
   engine::Ref<engine::Image> Bgimage;
   engine::Ref<engine::Image> Joystickimage;
@@ -39,11 +29,9 @@ class Virtualjoystick : public engine::Behaviour
   void DragAt(engine::Vector2 screenPoint);
   void Release();
 
-#if VIRTUALJOYSTICK_HAS_UI
   void OnDrag(engine::PointerEventData& e) override;
   void OnPointerDown(engine::PointerEventData& e) override;
   void OnPointerUp(engine::PointerEventData& e) override;
-#endif
 
   void Reflect(engine::Reflector& r) override;
   void Start() override;

@@ -2,33 +2,30 @@
 // ground check and rolling sound, fail-or-continue, and the contact tables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/camera_controller.h"
-#include "core/player_controller.h"
-#include "engine/core/engine.h"
-
-#if __has_include("engine/physics/physics.h") && __has_include("engine/input/input.h") &&   \
-    __has_include("engine/render/camera.h") && __has_include("engine/tween/tween.h") &&     \
-    __has_include("engine/audio/audio_mixer.h") && __has_include("core/game_manager.h") && \
-    __has_include("core/ui_manager.h")
-#define BALL_TEST_FULL 1
 #include "core/game_manager.h"
+#include "core/player_controller.h"
+#include "core/save_data.h"
 #include "core/savepoints.h"
 #include "core/static_variables.h"
 #include "core/ui_manager.h"
+#include "engine/app/application.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/text.h"
-#else
-#define BALL_TEST_FULL 0
-#endif
+#include "services/analytics/analytics_handler.h"
+#include "services/analytics/game_analytics_handler.h"
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -49,11 +46,9 @@ TEST(CameraflatTest, MapsTheInputOntoTheCamerasGroundFrame) {
     Vector3 cameraEuler, input, want;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 100}, {0, 0, 100}},
-      {{0, 0, 0}, {50, 0, 0}, {50, 0, 0}},
+      {{0, 0, 0}, {0, 0, 100}, {0, 0, 100}},   {{0, 0, 0}, {50, 0, 0}, {50, 0, 0}},
       {{30, 90, 0}, {0, 0, 100}, {100, 0, 0}},  // pitched down: still flat
-      {{30, 90, 0}, {50, 0, 0}, {0, 0, -50}},
-      {{20, 180, 0}, {10, 0, 10}, {-10, 0, -10}},
+      {{30, 90, 0}, {50, 0, 0}, {0, 0, -50}},  {{20, 180, 0}, {10, 0, 10}, {-10, 0, -10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(engine::ToString(c.cameraEuler) + " " + engine::ToString(c.input));
@@ -61,8 +56,6 @@ TEST(CameraflatTest, MapsTheInputOntoTheCamerasGroundFrame) {
     ExpectNear(PlayerController::Cameraflat(c.input, Vector3::Up(), forward), c.want, 1e-2f);
   }
 }
-
-#if BALL_TEST_FULL
 
 constexpr float kStep = 0.02f;  // one physics step per frame
 
@@ -90,6 +83,13 @@ void SetRef(engine::Component& c, const char* field, T* value) {
 class BallTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::string t = std::filesystem::temp_directory_path().string() + "/ballgame-ball-XXXXXX";
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    dir = t;
+    engine::AppSettings settings;
+    settings.persistentDataPath = dir;
+    engine::Application::Configure(settings);
+    engine::PlayerPrefs::Close();
     Runtime::Reset();
     PlayerController::ResetStatics();
     StaticVariables::ResetStatics();
@@ -100,6 +100,12 @@ class BallTest : public ::testing::Test {
       events.push_back(ev + " " + f.dump());
     });
     engine::Physics::gravity = Vector3::Zero();
+
+    // What the start scene leaves behind: the progress record and the analytics services.
+    GameObject::Create("SaveDataHandler")->AddComponent<SaveDataHandler>();
+    GameObject* services = GameObject::Create("Services");
+    services->AddComponent<AnalyticsHandler_Pelmora>();
+    services->AddComponent<GameAnalytics_Handler_Pelmora>();
 
     GameObject* camObj = GameObject::Create("Main Camera");
     camObj->SetTag("MainCamera");
@@ -139,11 +145,17 @@ class BallTest : public ::testing::Test {
     StaticVariables::Is_LevelComplete = StaticVariables::Is_LevelFailed = false;
     StaticVariables::Is_GameStart = true;
     body->SetIsKinematic(false);
+    cam->gamestart = false;  // the tests turn the camera themselves
   }
   void TearDown() override {
     engine::Trace::SetSink(nullptr);
     Runtime::Reset();
     engine::Physics::gravity = Vector3(0, -9.81f, 0);
+    engine::PlayerPrefs::Close();
+    engine::Application::Configure({});
+    StaticVariables::ResetStatics();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
   }
 
   engine::AudioSource* Source(const char* clip) {
@@ -171,6 +183,7 @@ class BallTest : public ::testing::Test {
   void Press(float x, float y) { engine::Input::FeedPointerDown({x, y}); }
   void MoveTo(float x, float y) { engine::Input::FeedPointerMove({x, y}); }
 
+  std::string dir;
   std::vector<std::unique_ptr<engine::AudioClip>> clips;
   std::vector<std::string> events;
   CameraController* cam = nullptr;
@@ -273,8 +286,7 @@ TEST_F(BallTest, GroundRayAndRollingSound) {
     float height, speed;
     bool ground, playing;
   };
-  const Case cases[] = {
-      {0.2f, 3, true, true}, {0.2f, 2, true, false}, {3, 3, false, false}};
+  const Case cases[] = {{0.2f, 3, true, true}, {0.2f, 2, true, false}, {3, 3, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.height) + " " + std::to_string(c.speed));
     body->SetPosition(Vector3(0, c.height, 0));
@@ -503,7 +515,5 @@ TEST_F(BallTest, RollingIntoAFallZoneFails) {
   Runtime::Get().Run(60, kStep);
   EXPECT_TRUE(gm->LevelFail_UI->activeSelf());
 }
-
-#endif
 
 }  // namespace

@@ -7,13 +7,7 @@
 #include "core/camera_controller.h"
 #include "core/legacy_cameras.h"
 #include "engine/core/engine.h"
-
-#if __has_include("engine/input/input.h") && __has_include("engine/tween/tween.h")
-#define CAMERA_TEST_FULL 1
 #include "engine/input/input.h"
-#else
-#define CAMERA_TEST_FULL 0
-#endif
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -135,8 +129,6 @@ TEST_F(CameraTest, FollowsOnlyWhileGameStartIsSet) {
   ExpectNear(cam->transform().forward(), want, 0.01f);
 }
 
-#if CAMERA_TEST_FULL
-
 TEST_F(CameraTest, TestKeysTurnOnlyWhenSwipingIsOn) {
   engine::Input::FeedKey(engine::KeyCode::L, true);
   Runtime::Get().Tick(1 / 60.f);
@@ -161,8 +153,6 @@ TEST_F(CameraTest, ShopViewTweensToTheFixedPose) {
   ExpectNear(cam->transform().localPosition(), Vector3(9.78f, 4, 0.9f));
   ExpectNear(cam->transform().localEulerAngles(), Vector3(30, 124, 0), 0.05f);
 }
-
-#endif
 
 // The older camera stands 2 above and 3 behind its target and turns its yaw towards it.
 TEST(CameraManagerTest, StandsBehindAndAboveItsTarget) {

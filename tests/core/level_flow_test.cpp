@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/progress_bar.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/nrbf/nrbf.h"
 #include "services/ads/iron_source_handler.h"
@@ -10,11 +11,6 @@
 #include "services/analytics/game_analytics_handler.h"
 #include "services/hub/plugin_manager.h"
 #include "tests/core/state_fixture.h"
-
-#define LEVEL_TEST_PHYSICS __has_include("engine/physics/rigidbody.h")
-#if LEVEL_TEST_PHYSICS
-#include "engine/physics/rigidbody.h"
-#endif
 
 using engine::GameObject;
 using engine::Runtime;
@@ -91,9 +87,7 @@ class LevelFlowTest : public StateTest {
       hub->AddComponent<GameAnalytics_Handler_Pelmora>();
     }
     ball = Tagged("Ball", "Player", {5, 5, 5});
-#if LEVEL_TEST_PHYSICS
     body = ball->AddComponent<engine::Rigidbody>();
-#endif
     Runtime::Get().BeginBatch();
     GameObject* g = GameObject::Create("GameManager");
     g->SetTag("GameManager");
@@ -146,9 +140,7 @@ class LevelFlowTest : public StateTest {
   SaveDataHandler* handler = nullptr;
   GameManager* gm = nullptr;
   GameObject* ball = nullptr;
-#if LEVEL_TEST_PHYSICS
   engine::Rigidbody* body = nullptr;
-#endif
 };
 
 TEST_F(LevelFlowTest, CreationPlacesTheLevelObjectOfTheCounter) {
@@ -227,9 +219,7 @@ TEST_F(LevelFlowTest, TheLevelCompletesOnceAndCountsOneLevel) {
   EXPECT_TRUE(Shown("LevelComplete_UI"));
   EXPECT_FALSE(Shown("Controls_UI"));
   EXPECT_EQ(handler->SaveData.levelsCompleted, 5);
-#if LEVEL_TEST_PHYSICS
   EXPECT_TRUE(body->isKinematic());
-#endif
 
   StaticVariables::Is_GameStart = true;
   gm->LevelComplete_M();  // the panel is shown: only the music and the start flag
@@ -327,11 +317,9 @@ TEST_F(LevelFlowTest, TheContinuePutsTheBallAboveTheLastSavePoint) {
     EXPECT_EQ(probe->resets, 1);
     EXPECT_FALSE(Savepoints::savepoint2);
     EXPECT_TRUE(Savepoints::noSavePoints);
-#if LEVEL_TEST_PHYSICS
     EXPECT_TRUE(body->isKinematic());
     RunFor(1.1f);  // the ball rolls again a second later
     EXPECT_FALSE(body->isKinematic());
-#endif
   }
 }
 
