@@ -37,7 +37,9 @@ bool WriteProgressFile(const ::SaveData& record) {
     return false;
   }
   // The trace names files relative to the persistent data folder.
-  std::string shown = fs::path(path).filename().string();
+  std::string shown =
+      fs::path(path).lexically_relative(engine::Application::persistentDataPath()).string();
+  if (shown.empty()) shown = fs::path(path).filename().string();
   engine::Trace::Emit("file", {{"path", shown}, {"bytes", bytes.size()}, {"op", "write"}});
   return true;
 }
@@ -51,10 +53,23 @@ void SaveDataHandler::Awake() {
   Singleton<SaveDataHandler>::Awake();
   // A later handler is on its way out: it neither reads nor writes the file.
   if (!IsInstance()) return;
+  const std::string& path = StaticVariables::SaveDataPath();
+  std::string legacy = StaticVariables::LegacySaveDataPath();
   std::error_code ec;
-  if (fs::exists(StaticVariables::SaveDataPath(), ec) && ReadData()) {
-    LoadData();
-    return;
+  if (fs::exists(path, ec)) {
+    if (ReadData()) {
+      LoadData();
+      return;
+    }
+  } else if (legacy != path && fs::exists(legacy, ec)) {
+    // Progress of an earlier version, kept beside the folder: taken over, and from now on
+    // written inside it. The old file stays as it is.
+    if (ReadDataFrom(legacy)) {
+      engine::Log::Info("progress read from the earlier file '" + legacy + "'; saved as '" + path +
+                        "' from now on");
+      LoadData();
+      return;
+    }
   }
   // No file, or an unreadable one that was moved aside: start one.
   WriteData();
@@ -67,8 +82,9 @@ void SaveDataHandler::OnApplicationFocus(bool focus) {
 
 void SaveDataHandler::WriteData() { WriteProgressFile(SaveData); }
 
-bool SaveDataHandler::ReadData() {
-  const std::string& path = StaticVariables::SaveDataPath();
+bool SaveDataHandler::ReadData() { return ReadDataFrom(StaticVariables::SaveDataPath()); }
+
+bool SaveDataHandler::ReadDataFrom(const std::string& path) {
   std::string bytes, why;
   if (engine::storage::ReadWholeFile(path, &bytes, engine::nrbf::kMaxFileBytes, &why) &&
       engine::nrbf::Read(bytes, SaveData, &why)) {

@@ -50,6 +50,8 @@ class SaveDataHandler : public Singleton<SaveDataHandler> {
   // Reads the progress file into the record. An unreadable or foreign file is moved aside as
   // "<file>.bad" with an error line, and the record stays as it was; false then.
   bool ReadData();
+  // The same for the progress file at `path` (the earlier location, when the file is missing).
+  bool ReadDataFrom(const std::string& path);
   // Gives the record a list when it has none, then fills the list up to totalBalls entries.
   void LoadData();
   // The defaults of a first start (in memory only).

@@ -23,13 +23,17 @@ const bool kProgressRegistered = [] {
 
 const std::string& StaticVariables::SaveDataPath() {
   if (mSaveDataPath.empty()) {
-    // The file lies inside the folder: a name beside it would be written where the app may
-    // have no right to write, losing the progress.
+    // The file lies inside the folder: a name beside it escapes the app's backups and data
+    // clearing, and may lie where the app has no right to write.
     std::string folder = engine::Application::persistentDataPath();
     if (!folder.empty() && folder.back() != '/') folder += '/';
     mSaveDataPath = folder + "SaveData.sd";
   }
   return mSaveDataPath;
+}
+
+std::string StaticVariables::LegacySaveDataPath() {
+  return engine::Application::persistentDataPath() + "SaveData.sd";
 }
 
 int StaticVariables::TotalCoinsCollected() {

@@ -20,6 +20,10 @@ class StaticVariables {
   // (SaveDataPath()), when the app's folders are known.
   static inline std::string mSaveDataPath;
   static const std::string& SaveDataPath();
+  // Where earlier versions kept the progress file: the folder's path and "SaveData.sd" joined
+  // with nothing between them, so beside the folder. Read when the file above does not exist
+  // yet, so that an update keeps the player's progress; never written.
+  static std::string LegacySaveDataPath();
 
   static inline std::string LoadScene;
   static inline std::string prefs_Lvls = "Levels";

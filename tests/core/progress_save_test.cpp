@@ -27,13 +27,71 @@ class ProgressSaveTest : public StateTest {
     EXPECT_TRUE(engine::nrbf::Read(bytes, r, &why)) << why;
     return r;
   }
-  void Store(const SaveData& r) const {
-    ASSERT_TRUE(engine::storage::WriteFileAtomic(SavePath(), engine::nrbf::Write(r), nullptr));
+  void Store(const SaveData& r) const { StoreAt(SavePath(), engine::nrbf::Write(r)); }
+  static void StoreAt(const std::string& path, const std::string& bytes) {
+    ASSERT_TRUE(engine::storage::WriteFileAtomic(path, bytes, nullptr));
+  }
+  static std::string Contents(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(engine::storage::ReadWholeFile(path, &bytes, 1 << 20, nullptr)) << path;
+    return bytes;
+  }
+
+  // The earlier versions' file lies beside the temporary folder: removed with it.
+  std::string LegacyPath() const { return dir_ + "SaveData.sd"; }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove(LegacyPath(), ec);
+    std::filesystem::remove(LegacyPath() + ".bad", ec);
+    StateTest::TearDown();
   }
 };
 
 TEST_F(ProgressSaveTest, TheFileLiesInThePersistentFolder) {
   EXPECT_EQ(StaticVariables::SaveDataPath(), dir_ + "/SaveData.sd");
+  EXPECT_EQ(StaticVariables::LegacySaveDataPath(), LegacyPath());
+}
+
+// An update keeps the progress that earlier versions stored beside the folder: it is read from
+// there while the file inside the folder does not exist, and written only inside the folder.
+TEST_F(ProgressSaveTest, ProgressAtTheEarlierPathIsTakenOverAndSavedInsideTheFolder) {
+  SaveData earlier;
+  earlier.levelsCompleted = 7;
+  earlier.TotalCoinsCollected = 900;
+  earlier.ballsUnlocked = engine::List<int>{1, 1};
+  const std::string legacyBytes = engine::nrbf::Write(earlier);
+  StoreAt(LegacyPath(), legacyBytes);
+
+  SaveDataHandler* h = MakeHandler();
+  EXPECT_EQ(h->SaveData.levelsCompleted, 7);
+  EXPECT_EQ(h->SaveData.TotalCoinsCollected, 900);
+  EXPECT_FALSE(h->SaveData.bgmstate);  // the stored record, not the defaults
+  EXPECT_EQ(Items(h->SaveData.ballsUnlocked), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(Events("file").empty());
+
+  h->SaveData.levelsCompleted = 8;
+  engine::Runtime::Get().SendFocus(false);
+  EXPECT_EQ(ReadBack().levelsCompleted, 8);
+  EXPECT_EQ(Contents(LegacyPath()), legacyBytes);  // never written
+  auto writes = Events("file");
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0]["path"], "SaveData.sd");
+
+  // Once the file inside the folder exists, the earlier one is no longer read.
+  engine::Runtime::Reset();
+  earlier.levelsCompleted = 1;
+  StoreAt(LegacyPath(), engine::nrbf::Write(earlier));
+  EXPECT_EQ(MakeHandler()->SaveData.levelsCompleted, 8);
+}
+
+TEST_F(ProgressSaveTest, AnUnreadableEarlierFileIsMovedAsideAndANewRecordStarts) {
+  StoreAt(LegacyPath(), "not a progress file");
+  SaveDataHandler* h = MakeHandler();
+  EXPECT_EQ(Contents(LegacyPath() + ".bad"), "not a progress file");
+  EXPECT_FALSE(std::filesystem::exists(LegacyPath()));
+  EXPECT_EQ(ErrorsContaining("SaveData.sd.bad"), 1);
+  EXPECT_TRUE(h->SaveData.bgmstate);                               // handled as a first start
+  EXPECT_EQ(Items(ReadBack().ballsUnlocked), std::vector<int>{});  // the new file, inside
 }
 
 TEST_F(ProgressSaveTest, AFirstStartWritesTheSceneRecordThenTheDefaultsOnFocusLoss) {
