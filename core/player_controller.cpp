@@ -9,6 +9,7 @@
 #include "core/static_variables.h"
 #include "core/ui_manager.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/state_dump.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -23,6 +24,16 @@ using engine::Quaternion;
 using engine::Vector3;
 
 REGISTER_COMPONENT(PlayerController);
+REGISTER_STATICS(PlayerController, &PlayerController::ReflectStatics);
+
+void PlayerController::ReflectStatics(engine::Reflector& r) {
+  r.f("Instance", Instance);
+  r.f("CoinsCount", CoinsCount);
+  r.f("StarsCount", StarsCount);
+  r.f("KeysCount", KeysCount);
+  r.f("CarsBlastCount", CarsBlastCount);
+  r.f("Is_OnGround", Is_OnGround);
+}
 
 void PlayerController::ResetStatics() {
   Instance.Reset();

@@ -19,7 +19,7 @@ class PlayerController : public engine::Behaviour {
   static inline int CoinsCount = 0;
   static inline int StarsCount = 0;
   static inline int KeysCount = 0;
-  static inline int CarsBlastCount = 0;  // 5 per car smashed in this level
+  static inline int CarsBlastCount = 0;    // 5 per car smashed in this level
   static inline bool Is_OnGround = false;  // the ground ray hit in the last physics step
 
   // Only the first this many seconds of a touch push the ball.
@@ -48,7 +48,7 @@ class PlayerController : public engine::Behaviour {
   engine::Vector3 startpos, currentpos;
   bool isPlayingSounf = false;
   int previoushorizontalvalue = 0, previousverticalvalue = 0;  // the joystick's last directions
-  float movepower2 = 0;  // push strength
+  float movepower2 = 0;                                        // push strength
 
   // ---- operations ----
   // Fail or continue: fails the level, or offers the continue at the last save point.
@@ -68,6 +68,8 @@ class PlayerController : public engine::Behaviour {
   void TriggerExited(engine::GameObject& other);
   void CollisionEntered(engine::GameObject& other);
 
+  // The statics by field name, for the runner's state line.
+  static void ReflectStatics(engine::Reflector& r);
   // Tests only: the statics back to their start values.
   static void ResetStatics();
 

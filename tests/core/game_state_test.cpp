@@ -2,6 +2,7 @@
 // the save-point registry's start placement.
 #include <gtest/gtest.h>
 
+#include "engine/core/state_dump.h"
 #include "tests/core/state_fixture.h"
 
 using engine::Vector3;
@@ -121,15 +122,20 @@ TEST_F(StartPlacementTest, ALevelWithoutAStartObjectLeavesTheBallInPlace) {
   EXPECT_FALSE(Savepoints::savePointObj);
 }
 
-TEST_F(GameStateTest, TheStaticsDumpByFieldName) {
+// The runner's state line: every class holding game statics, by class and field name.
+TEST_F(GameStateTest, TheStaticsDumpByClassAndFieldName) {
   StaticVariables::Is_LevelComplete = true;
   GameManager::LEVELCOINS = 12;
   Savepoints::savepoint2 = true;
-  EXPECT_EQ(StaticVariables::DumpStatics()["Is_LevelComplete"], true);
-  EXPECT_EQ(StaticVariables::DumpStatics()["LevelStarsNew"], "0000000000");
-  EXPECT_EQ(GameManager::DumpStatics()["LEVELCOINS"], 12);
-  EXPECT_EQ(Savepoints::DumpStatics()["savepoint2"], true);
-  EXPECT_TRUE(Savepoints::DumpStatics()["savePointObj"].is_null());
+  PlayerController::CoinsCount = 4;
+  nlohmann::json s = engine::StateDump::Statics();
+  EXPECT_EQ(s["StaticVariables"]["Is_LevelComplete"], true);
+  EXPECT_EQ(s["StaticVariables"]["LevelStarsNew"], "0000000000");
+  EXPECT_EQ(s["GameManager"]["LEVELCOINS"], 12);
+  EXPECT_EQ(s["Savepoints"]["savepoint2"], true);
+  EXPECT_TRUE(s["Savepoints"]["savePointObj"].is_null());
+  EXPECT_EQ(s["PlayerController"]["CoinsCount"], 4);
+  EXPECT_EQ(s["PlayerController"]["Is_OnGround"], false);
 }
 
 }  // namespace

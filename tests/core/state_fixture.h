@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/game_manager.h"
+#include "core/player_controller.h"
 #include "core/save_data.h"
 #include "core/savepoints.h"
 #include "core/static_variables.h"
@@ -36,6 +37,7 @@ class StateTest : public ::testing::Test {
     StaticVariables::ResetStatics();
     Savepoints::ResetStatics();
     GameManager::ResetStatics();
+    PlayerController::ResetStatics();
     engine::Log::SetSink(
         [this](engine::LogLevel l, const std::string& text) { logs_.emplace_back(l, text); });
     engine::Trace::SetSink(
