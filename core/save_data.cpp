@@ -46,7 +46,10 @@ bool WriteProgressFile(const ::SaveData& record) {
 
 }  // namespace
 
-void SaveDataHandler::Reflect(engine::Reflector& r) { r.f("SaveData", SaveData); }
+void SaveDataHandler::Reflect(engine::Reflector& r) {
+  r.f("SaveData", SaveData);
+  r.m("SavingData", &SaveDataHandler::SavingData);
+}
 
 void SaveDataHandler::Awake() {
   engine::DontDestroyOnLoad(&gameObject());

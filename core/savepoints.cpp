@@ -24,7 +24,10 @@ GameObject* Savepoints::ActiveSavePoint() {
   return nullptr;
 }
 
-void Savepoints::Reflect(engine::Reflector& r) { r.f("target", target); }
+void Savepoints::Reflect(engine::Reflector& r) {
+  r.f("target", target);
+  r.m("AfterStar", &Savepoints::AfterStar);
+}
 
 void Savepoints::Awake() {
   noSavePoints = false;

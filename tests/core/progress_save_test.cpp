@@ -128,6 +128,11 @@ TEST_F(ProgressSaveTest, AFirstStartWritesTheSceneRecordThenTheDefaultsOnFocusLo
   ASSERT_EQ(writes.size(), 3u);
   EXPECT_EQ(writes[0]["path"], "SaveData.sd");
   EXPECT_EQ(writes[1]["bytes"], writes[2]["bytes"]);
+
+  // A scene binding writes it too.
+  h->SaveData.levelsCompleted = 6;
+  EXPECT_TRUE(h->CallByName("SavingData"));
+  EXPECT_EQ(ReadBack().levelsCompleted, 6);
 }
 
 TEST_F(ProgressSaveTest, AStoredListIsFilledUpToTenBalls) {
