@@ -1,33 +1,12 @@
 #include "core/alpha_script.h"
 
+#include "core/faded_graphic.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 
-using engine::Color;
 using engine::Graphic;
 
-namespace {
-
-// The faded graphic of `self`: its text or its image; nullptr (with an error line) when the
-// object lacks it.
-Graphic* FadedGraphic(const AlphaScript& self, bool text, const char* step) {
-  Graphic* g = text ? static_cast<Graphic*>(self.GetComponent<engine::Text>())
-                    : static_cast<Graphic*>(self.GetComponent<engine::Image>());
-  if (!g) {
-    engine::Log::Error(engine::Describe(&self) + "." + step + ": the object has no " +
-                       (text ? "Text" : "Image"));
-  }
-  return g;
-}
-
-void SetAlpha(Graphic* g, float a) {
-  Color c = g->color();
-  c.a = a;
-  g->SetColor(c);
-}
-
-}  // namespace
 
 void AlphaScript::AlphFade() {
   Graphic* g = FadedGraphic(*this, IsText, "AlphFade");
@@ -44,20 +23,20 @@ void AlphaScript::AlphFade() {
 }
 
 void AlphaScript::TextFade(float value) {
-  if (Graphic* g = FadedGraphic(*this, true, "TextFade")) SetAlpha(g, value);
+  if (Graphic* g = FadedGraphic(*this, true, "TextFade")) SetGraphicAlpha(g, value);
 }
 
 void AlphaScript::SpriteFade(float value) {
-  if (Graphic* g = FadedGraphic(*this, false, "SpriteFade")) SetAlpha(g, value);
+  if (Graphic* g = FadedGraphic(*this, false, "SpriteFade")) SetGraphicAlpha(g, value);
 }
 
 void AlphaScript::OnTextFadeComplete() {
-  if (Graphic* g = FadedGraphic(*this, true, "OnTextFadeComplete")) SetAlpha(g, AlphaValue);
+  if (Graphic* g = FadedGraphic(*this, true, "OnTextFadeComplete")) SetGraphicAlpha(g, AlphaValue);
 }
 
 void AlphaScript::OnSpriteFadeComplete() {
   if (IsNeedImageFalse) gameObject().SetActive(false);
-  if (Graphic* g = FadedGraphic(*this, false, "OnSpriteFadeComplete")) SetAlpha(g, AlphaValue);
+  if (Graphic* g = FadedGraphic(*this, false, "OnSpriteFadeComplete")) SetGraphicAlpha(g, AlphaValue);
 }
 
 void AlphaScript::Reflect(engine::Reflector& r) {

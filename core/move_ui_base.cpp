@@ -1,5 +1,6 @@
 #include "core/move_ui_base.h"
 
+#include "core/faded_graphic.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -9,25 +10,6 @@ using engine::Graphic;
 using engine::Tween;
 using engine::Vector3;
 
-namespace {
-
-Graphic* OwnGraphic(const MoveUIBase& self, bool text, const char* step) {
-  Graphic* g = text ? static_cast<Graphic*>(self.GetComponent<engine::Text>())
-                    : static_cast<Graphic*>(self.GetComponent<engine::Image>());
-  if (!g) {
-    engine::Log::Error(engine::Describe(&self) + "." + step + ": the object has no " +
-                       (text ? "Text" : "Image"));
-  }
-  return g;
-}
-
-void SetAlpha(Graphic* g, float a) {
-  Color c = g->color();
-  c.a = a;
-  g->SetColor(c);
-}
-
-}  // namespace
 
 void MoveUIBase::Awake() {
   if (_val == 0) _val = transform().localScale().x - 0.5f;
@@ -48,10 +30,10 @@ void MoveUIBase::Awake() {
   }
   if (directPlay) CallStart();
   if (IsText && alphaFade) {
-    if (Graphic* g = OwnGraphic(*this, true, "Awake")) {
+    if (Graphic* g = FadedGraphic(*this, true, "Awake")) {
       g->SetColor(Color(_textColor.r, _textColor.g, _textColor.b, 0));
     }
-  } else if (Graphic* g = OwnGraphic(*this, false, "Awake")) {
+  } else if (Graphic* g = FadedGraphic(*this, false, "Awake")) {
     _textColor = g->color();
   }
 }
@@ -75,7 +57,7 @@ void MoveUIBase::CallStart() {
                            {"easetype", effectType}});
   }
   if (alphaFade) {
-    Graphic* g = OwnGraphic(*this, IsText, "CallStart");
+    Graphic* g = FadedGraphic(*this, IsText, "CallStart");
     if (!g) return;
     Tween::ValueTo(self, {{"from", g->color().a},
                           {"to", alphaVal},
@@ -137,7 +119,7 @@ void MoveUIBase::Reverse() {
                          {"easetype", effectType}});
   }
   if (alphaFade) {
-    Graphic* g = OwnGraphic(*this, IsText, "Reverse");
+    Graphic* g = FadedGraphic(*this, IsText, "Reverse");
     if (!g) return;
     Tween::ValueTo(
         self, {{"from", g->color().a},
@@ -152,22 +134,22 @@ void MoveUIBase::Reverse() {
 }
 
 void MoveUIBase::TextFade(float value) {
-  if (Graphic* g = OwnGraphic(*this, true, "TextFade")) SetAlpha(g, value);
+  if (Graphic* g = FadedGraphic(*this, true, "TextFade")) SetGraphicAlpha(g, value);
 }
 void MoveUIBase::SpriteFade(float value) {
-  if (Graphic* g = OwnGraphic(*this, false, "SpriteFade")) SetAlpha(g, value);
+  if (Graphic* g = FadedGraphic(*this, false, "SpriteFade")) SetGraphicAlpha(g, value);
 }
 void MoveUIBase::OnTextFadeComplete() {
-  if (Graphic* g = OwnGraphic(*this, true, "OnTextFadeComplete")) SetAlpha(g, alphaVal);
+  if (Graphic* g = FadedGraphic(*this, true, "OnTextFadeComplete")) SetGraphicAlpha(g, alphaVal);
 }
 void MoveUIBase::OnSpriteFadeComplete() {
-  if (Graphic* g = OwnGraphic(*this, false, "OnSpriteFadeComplete")) SetAlpha(g, alphaVal);
+  if (Graphic* g = FadedGraphic(*this, false, "OnSpriteFadeComplete")) SetGraphicAlpha(g, alphaVal);
 }
 void MoveUIBase::OnTextFadeReverseComplete() {
-  if (Graphic* g = OwnGraphic(*this, true, "OnTextFadeReverseComplete")) SetAlpha(g, 0);
+  if (Graphic* g = FadedGraphic(*this, true, "OnTextFadeReverseComplete")) SetGraphicAlpha(g, 0);
 }
 void MoveUIBase::OnSpriteFadeReverseComplete() {
-  if (Graphic* g = OwnGraphic(*this, false, "OnSpriteFadeReverseComplete")) SetAlpha(g, 0);
+  if (Graphic* g = FadedGraphic(*this, false, "OnSpriteFadeReverseComplete")) SetGraphicAlpha(g, 0);
 }
 
 void MoveUIBase::Reflect(engine::Reflector& r) {
