@@ -1,0 +1,161 @@
+// Ping-pong movers: level pieces that move or scale their targets between two poses for ever.
+// Each piece has two steps that call each other by name, either by a timed call after a fixed
+// period (timed chain) or from the "oncomplete" of their own tweens (completion chain); nothing
+// else carries the state. Everything runs in the game's scaled time, so a pause freezes them.
+//
+// The shared step helpers (namespace `obstacles`) are used by every ping-pong family: movers,
+// spheres, rows, hammers and spinners.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace obstacles {
+
+using Target = engine::Ref<engine::GameObject>;
+using Targets = std::vector<Target>;
+
+enum class TweenKind { Move, Rotate, Scale };
+
+// One tween request of a step. Unset axes are left out of the request (they keep their
+// values); an unset delay leaves "delay" out; `local` adds "islocal" true (world: no key);
+// `oncomplete` names the step the tween calls on the requesting component's own object.
+struct StepTween {
+  TweenKind kind = TweenKind::Move;
+  std::optional<float> x, y, z;
+  float time = 1;
+  std::optional<float> delay;
+  bool local = false;
+  const char* ease = "linear";
+  const char* oncomplete = nullptr;
+};
+
+// The target of a step, or nullptr after an error line naming the piece, the step and the field
+// (an empty reference, an empty element or an index past the end of the array).
+engine::GameObject* Single(const engine::Component& self, const char* step, const char* field,
+                           const Target& target);
+engine::GameObject* Element(const engine::Component& self, const char* step, const char* field,
+                            const Targets& array, size_t index);
+
+// Requests `t` on `target` (a tween fault is logged and leaves the step going).
+void Request(engine::Component& self, engine::GameObject& target, const StepTween& t);
+
+// Starts the repeating call of a spin method: first after `delay`, then every frame time as read
+// now (the engine runs a repeating call at most once a frame).
+void StartSpin(engine::Component& self, const char* method, float delay);
+
+// Turns every element of `array` by `euler` about its own axes, in index order; stops at a
+// missing element with an error line. Not scaled by elapsed time.
+void Spin(const engine::Component& self, const char* method, const char* field,
+          const Targets& array, engine::Vector3 euler);
+
+}  // namespace obstacles
+
+// Three lift plates swapping ends along local x (element 1 parks at -35).
+class LiftToFroLvl2 : public engine::Behaviour {
+ public:
+  obstacles::Targets Steps;
+  void Start() override;
+  void AfterStat1();
+  void AfterStat2();
+  void Reflect(engine::Reflector& r) override;
+};
+
+// One step sliding between local x 7 and -7.
+class MeveStep : public engine::Behaviour {
+ public:
+  obstacles::Target Step;
+  void Start() override;
+  void AfterStat1();
+  void AfterStat2();
+  void Reflect(engine::Reflector& r) override;
+};
+
+// One plate sliding between local x 6 and -6.
+class MoveSinglePlate : public engine::Behaviour {
+ public:
+  obstacles::Targets Steps;
+  void Start() override;
+  void AfterStat1();
+  void AfterStat2();
+  void Reflect(engine::Reflector& r) override;
+};
+
+// One plate sliding between local x 162.5 and 151.5.
+class MovePlateTen : public engine::Behaviour {
+ public:
+  obstacles::Targets Steps;
+  void Start() override;
+  void AfterStat1();
+  void AfterStat2();
+  void Reflect(engine::Reflector& r) override;
+};
+
+// Two plates: element 0 along local x, element 1 along local z.
+class SinglePlateToFroLvl2 : public engine::Behaviour {
+ public:
+  obstacles::Targets Steps;
+  void Start() override;
+  void AfterStat1();
+  void AfterStat2();
+  void Reflect(engine::Reflector& r) override;
+};
+
+// One plate sliding between local z -177.5 and -188.5.
+class ZdirMovePlate : public engine::Behaviour {
+ public:
+  obstacles::Target Motham;
+  void Start() override;
+  void AfterStat1();
+  void AfterStat2();
+  void Reflect(engine::Reflector& r) override;
+};
+
+// Two stages rising to local y `Up_Val` and sinking to `Down_Val` (completion chain).
+class StagesUpDown : public engine::Behaviour {
+ public:
+  obstacles::Targets Steps;
+  float Up_Val = 0;
+  float Down_Val = 0;
+  void Start() override;
+  void AfterStat1();
+  void AfterStat2();
+  void Reflect(engine::Reflector& r) override;
+};
+
+// A pole moving between two local positions (completion chain).
+class MoveToandFro : public engine::Behaviour {
+ public:
+  obstacles::Target Pole;
+  float x1 = 0, y1 = 0, z1 = 0;
+  float x2 = 0, y2 = 0, z2 = 0;
+  void Start() override;
+  void LongDist();
+  void ShortDist();
+  void Reflect(engine::Reflector& r) override;
+};
+
+// A pole stretching between two scales (completion chain).
+class ScaleObject : public engine::Behaviour {
+ public:
+  obstacles::Target Pole;
+  float x1 = 0, y1 = 0, z1 = 0;
+  float x2 = 0, y2 = 0, z2 = 0;
+  void Start() override;
+  void LongDist();
+  void ShortDist();
+  void Reflect(engine::Reflector& r) override;
+};
+
+// A gift box popping out (local z scale 0.3) and back in (0).
+class BoxesScaleAi : public engine::Behaviour {
+ public:
+  obstacles::Targets GiftBoxes;
+  void Start() override;
+  void AfterStat1();
+  void AfterStat2();
+  void Reflect(engine::Reflector& r) override;
+};

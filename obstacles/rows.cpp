@@ -1,0 +1,338 @@
+#include "obstacles/rows.h"
+
+using engine::GameObject;
+using obstacles::StepTween;
+using obstacles::TweenKind;
+
+namespace {
+
+// The delay of element i, (a * i + b) / d seconds, in single precision.
+struct IndexDelay {
+  float a, b, d;
+  float of(size_t i) const { return (a * static_cast<float>(i) + b) / d; }
+};
+
+StepTween RowTween(TweenKind kind, float value, float time, bool local, const char* ease) {
+  StepTween t;
+  t.kind = kind;
+  t.x = value;
+  t.time = time;
+  t.local = local;
+  t.ease = ease;
+  return t;
+}
+
+// Requests `t` for every element of `row` with the element's delay; false when an element is
+// missing (the step stops there, after an error line).
+bool RequestRow(engine::Component& self, const char* step, const char* field,
+                const obstacles::Targets& row, StepTween t, IndexDelay delay) {
+  for (size_t i = 0; i < row.size(); ++i) {
+    GameObject* g = obstacles::Element(self, step, field, row, i);
+    if (!g) return false;
+    t.delay = delay.of(i);
+    obstacles::Request(self, *g, t);
+  }
+  return true;
+}
+
+void RowStep(engine::Component& self, const char* step, const char* field,
+             const obstacles::Targets& row, const StepTween& t, IndexDelay delay, const char* next,
+             float period) {
+  if (RequestRow(self, step, field, row, t, delay)) self.Invoke(next, period);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- StepsMovingThreadT
+
+namespace {
+const StepTween kStepsMovingThreadTA = RowTween(TweenKind::Move, -285, 2.5f, true, "easeInSine");
+const StepTween kStepsMovingThreadTB = RowTween(TweenKind::Move, -338, 2.5f, true, "easeInSine");
+constexpr IndexDelay kStepsMovingThreadTDelay{2, 2, 5};
+}  // namespace
+
+void StepsMovingThreadT::Start() { AfterStat1(); }
+void StepsMovingThreadT::AfterStat1() {
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsMovingThreadTA, kStepsMovingThreadTDelay,
+          "AfterStat2", 2.5f);
+}
+void StepsMovingThreadT::AfterStat2() {
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsMovingThreadTB, kStepsMovingThreadTDelay,
+          "AfterStat1", 2.5f);
+}
+void StepsMovingThreadT::Reflect(engine::Reflector& r) {
+  r.f("Rocks", Rocks);
+  r.m("AfterStat1", &StepsMovingThreadT::AfterStat1);
+  r.m("AfterStat2", &StepsMovingThreadT::AfterStat2);
+}
+
+// ---------------------------------------------------------------- StepsMovingThread
+
+namespace {
+const StepTween kStepsMovingThreadA = RowTween(TweenKind::Move, 72, 2.5f, true, "easeInSine");
+const StepTween kStepsMovingThreadB = RowTween(TweenKind::Move, 27, 2.5f, true, "easeInSine");
+constexpr IndexDelay kStepsMovingThreadDelay{2, 2, 5};
+}  // namespace
+
+void StepsMovingThread::Start() { AfterStat1(); }
+void StepsMovingThread::AfterStat1() {
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsMovingThreadA, kStepsMovingThreadDelay,
+          "AfterStat2", 2.5f);
+}
+void StepsMovingThread::AfterStat2() {
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsMovingThreadB, kStepsMovingThreadDelay,
+          "AfterStat1", 2.5f);
+}
+void StepsMovingThread::Reflect(engine::Reflector& r) {
+  r.f("Rocks", Rocks);
+  r.m("AfterStat1", &StepsMovingThread::AfterStat1);
+  r.m("AfterStat2", &StepsMovingThread::AfterStat2);
+}
+
+// ---------------------------------------------------------------- MoveThreadPlates
+
+namespace {
+const StepTween kMoveThreadPlatesA = RowTween(TweenKind::Move, -62, 2.5f, true, "easeInSine");
+const StepTween kMoveThreadPlatesB = RowTween(TweenKind::Move, -70, 2.5f, true, "easeInSine");
+constexpr IndexDelay kMoveThreadPlatesDelay{2, 2, 5};
+}  // namespace
+
+void MoveThreadPlates::Start() { AfterStat1(); }
+void MoveThreadPlates::AfterStat1() {
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kMoveThreadPlatesA, kMoveThreadPlatesDelay,
+          "AfterStat2", 2.5f);
+}
+void MoveThreadPlates::AfterStat2() {
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kMoveThreadPlatesB, kMoveThreadPlatesDelay,
+          "AfterStat1", 2.5f);
+}
+void MoveThreadPlates::Reflect(engine::Reflector& r) {
+  r.f("Rocks", Rocks);
+  r.m("AfterStat1", &MoveThreadPlates::AfterStat1);
+  r.m("AfterStat2", &MoveThreadPlates::AfterStat2);
+}
+
+// ---------------------------------------------------------------- ThreadsStepsMove
+
+namespace {
+const StepTween kThreadsStepsMoveA = RowTween(TweenKind::Move, -0.77f, 3, true, "easeInSine");
+const StepTween kThreadsStepsMoveB = RowTween(TweenKind::Move, 0.77f, 3, true, "easeInSine");
+constexpr IndexDelay kThreadsStepsMoveDelay{2, 2, 5};
+}  // namespace
+
+void ThreadsStepsMove::Start() { AfterStat1(); }
+void ThreadsStepsMove::AfterStat1() {
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kThreadsStepsMoveA, kThreadsStepsMoveDelay,
+          "AfterStat2", 3);
+}
+void ThreadsStepsMove::AfterStat2() {
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kThreadsStepsMoveB, kThreadsStepsMoveDelay,
+          "AfterStat1", 3);
+}
+void ThreadsStepsMove::Reflect(engine::Reflector& r) {
+  r.f("Rocks", Rocks);
+  r.m("AfterStat1", &ThreadsStepsMove::AfterStat1);
+  r.m("AfterStat2", &ThreadsStepsMove::AfterStat2);
+}
+
+// ---------------------------------------------------------------- StepsPianoMove
+
+namespace {
+const StepTween kStepsPianoMoveA = RowTween(TweenKind::Move, -0.6f, 2.5f, true, "easeInSine");
+const StepTween kStepsPianoMoveB = RowTween(TweenKind::Move, 0.9f, 2.5f, true, "easeInSine");
+constexpr IndexDelay kStepsPianoMoveDelay{2, 0, 5};
+}  // namespace
+
+void StepsPianoMove::Start() { AfterStat1(); }
+void StepsPianoMove::AfterStat1() {
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsPianoMoveA, kStepsPianoMoveDelay, "AfterStat2",
+          2.5f);
+}
+void StepsPianoMove::AfterStat2() {
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsPianoMoveB, kStepsPianoMoveDelay, "AfterStat1",
+          2.5f);
+}
+void StepsPianoMove::Reflect(engine::Reflector& r) {
+  r.f("Rocks", Rocks);
+  r.m("AfterStat1", &StepsPianoMove::AfterStat1);
+  r.m("AfterStat2", &StepsPianoMove::AfterStat2);
+}
+
+// ---------------------------------------------------------------- platesmove
+
+namespace {
+const StepTween kplatesmoveA = RowTween(TweenKind::Move, -0.4f, 2.5f, true, "easeInSine");
+const StepTween kplatesmoveB = RowTween(TweenKind::Move, 0.4f, 2.5f, true, "easeInSine");
+constexpr IndexDelay kplatesmoveDelay{2, 1, 1};
+}  // namespace
+
+void platesmove::Start() { AfterStat1(); }
+void platesmove::AfterStat1() {
+  RowStep(*this, "AfterStat1", "Steps", Steps, kplatesmoveA, kplatesmoveDelay, "AfterStat2", 2.5f);
+}
+void platesmove::AfterStat2() {
+  RowStep(*this, "AfterStat2", "Steps", Steps, kplatesmoveB, kplatesmoveDelay, "AfterStat1", 2.5f);
+}
+void platesmove::Reflect(engine::Reflector& r) {
+  r.f("Steps", Steps);
+  r.m("AfterStat1", &platesmove::AfterStat1);
+  r.m("AfterStat2", &platesmove::AfterStat2);
+}
+
+// ---------------------------------------------------------------- StepsToandFro
+
+namespace {
+const StepTween kStepsToandFroA = RowTween(TweenKind::Move, 1.2f, 2.5f, false, "easeInSine");
+const StepTween kStepsToandFroB = RowTween(TweenKind::Move, -1.2f, 2.5f, false, "easeInSine");
+constexpr IndexDelay kStepsToandFroDelay{1, 2, 1};
+}  // namespace
+
+void StepsToandFro::Start() { AfterStat1(); }
+void StepsToandFro::AfterStat1() {
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsToandFroA, kStepsToandFroDelay, "AfterStat2",
+          2.5f);
+}
+void StepsToandFro::AfterStat2() {
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsToandFroB, kStepsToandFroDelay, "AfterStat1",
+          2.5f);
+}
+void StepsToandFro::Reflect(engine::Reflector& r) {
+  r.f("Rocks", Rocks);
+  r.m("AfterStat1", &StepsToandFro::AfterStat1);
+  r.m("AfterStat2", &StepsToandFro::AfterStat2);
+}
+
+// ---------------------------------------------------------------- SeaSawMove
+
+namespace {
+const StepTween kSeaSawMoveA = RowTween(TweenKind::Rotate, 80, 2, true, "easeInSine");
+const StepTween kSeaSawMoveB = RowTween(TweenKind::Rotate, 100, 2, true, "easeInSine");
+constexpr IndexDelay kSeaSawMoveDelay{2, 6, 1};
+}  // namespace
+
+void SeaSawMove::Start() { AfterStat1(); }
+void SeaSawMove::AfterStat1() {
+  RowStep(*this, "AfterStat1", "Plates", Plates, kSeaSawMoveA, kSeaSawMoveDelay, "AfterStat2", 2);
+}
+void SeaSawMove::AfterStat2() {
+  RowStep(*this, "AfterStat2", "Plates", Plates, kSeaSawMoveB, kSeaSawMoveDelay, "AfterStat1", 2);
+}
+void SeaSawMove::Reflect(engine::Reflector& r) {
+  r.f("Plates", Plates);
+  r.m("AfterStat1", &SeaSawMove::AfterStat1);
+  r.m("AfterStat2", &SeaSawMove::AfterStat2);
+}
+
+// ---------------------------------------------------------------- Platesmovewithboxe
+
+namespace {
+constexpr IndexDelay kPlatesWithBoxDelay{2, 6, 1};
+
+StepTween PlatePoint(const Platesmovewithboxe& self, float time) {
+  StepTween t;
+  t.x = self.x;
+  t.y = self.y;
+  t.z = self.z;
+  t.time = time;
+  t.local = true;
+  t.ease = "linear";
+  return t;
+}
+}  // namespace
+
+void Platesmovewithboxe::Start() { AfterStat1(); }
+void Platesmovewithboxe::AfterStat1() {
+  RowStep(*this, "AfterStat1", "Steps", Steps, PlatePoint(*this, time), kPlatesWithBoxDelay,
+          "AfterStat2", 3);
+}
+// Step B sends the plates to the same point as step A: once there, they stay.
+void Platesmovewithboxe::AfterStat2() {
+  RowStep(*this, "AfterStat2", "Steps", Steps, PlatePoint(*this, 3), kPlatesWithBoxDelay,
+          "AfterStat1", 3);
+}
+void Platesmovewithboxe::Reflect(engine::Reflector& r) {
+  r.f("Steps", Steps);
+  r.f("time", time);
+  r.f("x", x);
+  r.f("y", y);
+  r.f("z", z);
+  r.m("AfterStat1", &Platesmovewithboxe::AfterStat1);
+  r.m("AfterStat2", &Platesmovewithboxe::AfterStat2);
+}
+
+// ---------------------------------------------------------------- SinglePalteMoveLvl5
+
+namespace {
+constexpr IndexDelay kWaterStepDelay{2, 6, 1};
+
+// The plate (`Steps` element 0) along local z, then the water steps along local x.
+void PlateAndWaterStep(SinglePalteMoveLvl5& self, const char* step, float plateZ, float waterX,
+                       const char* next) {
+  GameObject* plate = obstacles::Element(self, step, "Steps", self.Steps, 0);
+  if (!plate) return;
+  StepTween t;
+  t.z = plateZ;
+  t.time = 2.5f;
+  t.delay = 0.0f;
+  t.local = true;
+  t.ease = "easeInOutSine";
+  obstacles::Request(self, *plate, t);
+  RowStep(self, step, "WaterSteps", self.WaterSteps,
+          RowTween(TweenKind::Move, waterX, 2.5f, true, "easeInSine"), kWaterStepDelay, next, 2.5f);
+}
+}  // namespace
+
+void SinglePalteMoveLvl5::Start() { AfterStat1(); }
+void SinglePalteMoveLvl5::AfterStat1() {
+  PlateAndWaterStep(*this, "AfterStat1", 15.4f, -0.75f, "AfterStat2");
+}
+void SinglePalteMoveLvl5::AfterStat2() {
+  PlateAndWaterStep(*this, "AfterStat2", 25.4f, 0.75f, "AfterStat1");
+}
+void SinglePalteMoveLvl5::Reflect(engine::Reflector& r) {
+  r.f("Steps", Steps);
+  r.f("WaterSteps", WaterSteps);
+  r.m("AfterStat1", &SinglePalteMoveLvl5::AfterStat1);
+  r.m("AfterStat2", &SinglePalteMoveLvl5::AfterStat2);
+}
+
+// ---------------------------------------------------------------- BoxesUpDown
+
+namespace {
+StepTween BoxPop(float z) {
+  StepTween t;
+  t.z = z;
+  t.time = 0.5f;
+  t.local = true;
+  t.ease = "spring";
+  return t;
+}
+}  // namespace
+
+void BoxesUpDown::Start() { AfterStat1(); }
+void BoxesUpDown::AfterStat1() {
+  RowStep(*this, "AfterStat1", "Boxes", Boxes, BoxPop(-0.75f), IndexDelay{0, lag, 1}, "AfterStat2",
+          1.5f);
+}
+void BoxesUpDown::AfterStat2() {
+  RowStep(*this, "AfterStat2", "Boxes", Boxes, BoxPop(0.5f), IndexDelay{0, lag, 1}, "AfterStat1",
+          1.5f);
+}
+void BoxesUpDown::Reflect(engine::Reflector& r) {
+  r.f("Boxes", Boxes);
+  r.f("lag", lag);
+  r.m("AfterStat1", &BoxesUpDown::AfterStat1);
+  r.m("AfterStat2", &BoxesUpDown::AfterStat2);
+}
+
+REGISTER_COMPONENT(StepsMovingThreadT);
+REGISTER_COMPONENT(StepsMovingThread);
+REGISTER_COMPONENT(MoveThreadPlates);
+REGISTER_COMPONENT(ThreadsStepsMove);
+REGISTER_COMPONENT(StepsPianoMove);
+REGISTER_COMPONENT(platesmove);
+REGISTER_COMPONENT(StepsToandFro);
+REGISTER_COMPONENT(SeaSawMove);
+REGISTER_COMPONENT(Platesmovewithboxe);
+REGISTER_COMPONENT(SinglePalteMoveLvl5);
+REGISTER_COMPONENT(BoxesUpDown);

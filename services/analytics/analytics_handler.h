@@ -1,0 +1,40 @@
+// The analytics facade: named page events sent to the social network, analytics and attribution
+// services. For now each event is reported to the trace; the three services come later.
+#pragma once
+
+#include <string>
+
+#include "engine/core/engine.h"
+
+class AnalyticsHandler_Pelmora : public engine::Behaviour {
+ public:
+  // Named analytics pages; an event carries the member's name.
+  enum class Page {
+    Menu_Page = 0,
+    Game_Page = 1,
+    LC_page = 2,
+    LF_page = 3,
+    Pause_To_Home = 4,
+    Revive_Clicked = 5,
+    Revive_Success = 6,
+    PelmoraAd_Clicked = 7,
+    Level_Completed = 8,
+    Level_Failed = 9,
+    None = 10,
+  };
+  // The member's name ("LC_page", ...), or its number as text when out of range.
+  static std::string PageName(Page page);
+
+  static inline engine::Ref<AnalyticsHandler_Pelmora> Instance;  // set at creation
+
+  void SetReachedPage(const std::string& name);
+  void SetReachedPage(Page page);
+  void SetReachedPage(Page page, int level);
+  void SetReachedPage(const std::string& name, int level);
+
+  void Awake() override;
+};
+
+ENGINE_ENUM_NAMES(AnalyticsHandler_Pelmora::Page, "Menu_Page", "Game_Page", "LC_page", "LF_page",
+                  "Pause_To_Home", "Revive_Clicked", "Revive_Success", "PelmoraAd_Clicked",
+                  "Level_Completed", "Level_Failed", "None")

@@ -1,0 +1,26 @@
+#include "services/hub/plugin_manager.h"
+
+REGISTER_COMPONENT(PluginManager);
+
+void PluginManager::Awake() { Instance.Reset(this); }
+
+void PluginManager::RequestRewardedVideoAd() {
+  engine::Trace::Emit("ad", {{"op", "request"}, {"format", "rewarded"}});
+}
+
+void PluginManager::RequestInterstitial() {
+  engine::Trace::Emit("ad", {{"op", "request"}, {"format", "interstitial"}});
+}
+
+void PluginManager::ShowRewardedVideoAd(RewardType_Pelmora placement) {
+  engine::Trace::Emit(
+      "ad", {{"op", "show"}, {"format", "rewarded"}, {"placement", RewardTypeName(placement)}});
+}
+
+void PluginManager::ShowLevelCompletedInterstitialAd() {
+  engine::Trace::Emit("ad", {{"op", "show"}, {"format", "interstitial"}, {"placement", "LC_page"}});
+}
+
+void PluginManager::ShowSharePopUp(int levelNumber) {
+  engine::Trace::Emit("analytics", {{"kind", "prompt"}, {"name", "share"}, {"level", levelNumber}});
+}

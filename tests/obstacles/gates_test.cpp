@@ -1,0 +1,329 @@
+// Key gates: open at start, shut in front of the ball while a key is missing (showing the key
+// hint), open for it with all keys (blocking collider off at once), and the simpler level-one
+// gate that touches neither collider nor hint.
+#include "obstacles/gates.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/game_manager.h"
+#include "engine/core/engine.h"
+#include "engine/tween/tween.h"
+
+#if __has_include("engine/physics/collider.h")
+#define GATES_TEST_PHYSICS 1
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#else
+#define GATES_TEST_PHYSICS 0
+#endif
+
+using engine::GameObject;
+using engine::Runtime;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class GateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Runtime::Reset();
+    GameManager::ResetStatics();
+    engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
+      if (level == engine::LogLevel::Error) errors.push_back(text);
+    });
+    // The level manager on an inactive holder: only its key hint is used here.
+    GameObject* holder = GameObject::Create("GameManager");
+    holder->SetActive(false);
+    auto* gm = holder->AddComponent<GameManager>();
+    GameManager::Instance = gm;
+    key = GameObject::Create("KeyHint");
+    key->SetActive(false);
+    gm->Key = key;
+    ball = GameObject::Create("Ball");
+    ball->SetTag("Player");
+  }
+  void TearDown() override {
+    engine::Log::SetSink({});
+    GameManager::ResetStatics();
+    Runtime::Reset();
+  }
+
+  // A gate component on a trigger object with a moving `Gate` child at local y 0.
+ public:
+  template <class G>
+  G* MakeGate(bool withCollider = true) {
+    GameObject* root = GameObject::Create("GateTrigger");
+    gate = GameObject::Create("Gate");
+    gate->transform().SetParent(&root->transform(), false);
+#if GATES_TEST_PHYSICS
+    if (withCollider) blocker = gate->AddComponent<engine::BoxCollider>();
+#endif
+    G* g = root->AddComponent<G>();
+    g->Gate = gate;
+    return g;
+  }
+
+  static void Seconds(float s) { Runtime::Get().Run(static_cast<int>(s / kFrame + 0.5f), kFrame); }
+  float GateY() const { return gate->transform().localPosition().y; }
+
+  std::vector<std::string> errors;
+  GameObject* key = nullptr;
+  GameObject* ball = nullptr;
+  GameObject* gate = nullptr;
+  engine::Component* blocker = nullptr;
+};
+
+}  // namespace
+
+// Every key gate starts open: a spring to its open height after 0.2 s over 0.75 s; a ball
+// arriving with a key missing shuts it to its closed height in 0.5 s.
+TEST_F(GateTest, EachGateOpensAtStartAndShutsToItsOwnHeight) {
+  struct Case {
+    const char* name;
+    KeyGate* (*make)(GateTest&);
+    float open, closed;
+  };
+#define GATE_CASE(G, o, c)                                             \
+  {                                                                    \
+#G, [](GateTest & t) -> KeyGate* { return t.MakeGate<G>(); }, o, c \
+  }
+  const Case cases[] = {
+      GATE_CASE(GateLevelTwo, -16, 7),           GATE_CASE(GateLevelThree, -30, -7),
+      GATE_CASE(GateLevelFour, -64.5f, -41),     GATE_CASE(GateLevelFive, -18.5f, 2.25f),
+      GATE_CASE(GateLevelSix, -233.7f, -210.7f), GATE_CASE(GateLevelSeven, -112, -90),
+      GATE_CASE(GateLevelEight, -248, -260),     GATE_CASE(GateLevelNine, -248, -225),
+      GATE_CASE(GateLevelTen, -50, -21.5f),
+  };
+#undef GATE_CASE
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Reset();
+    SetUp();
+    KeyGate* g = c.make(*this);
+    Seconds(0.15f);  // still waiting out the 0.2 s delay
+    EXPECT_FLOAT_EQ(GateY(), 0);
+    Seconds(0.85f);
+    EXPECT_NEAR(GateY(), c.open, 1e-3f);
+    g->Entered(*ball);
+    Seconds(0.25f);  // linear: half way
+    EXPECT_NEAR(GateY(), (c.open + c.closed) / 2, std::abs(c.closed - c.open) * 0.05f);
+    Seconds(0.3f);
+    EXPECT_NEAR(GateY(), c.closed, 1e-3f);
+  }
+}
+
+// The level-eight gate shuts downwards, 12 below its open height.
+TEST_F(GateTest, LevelEightShutsTwelveBelowItsOpenHeight) {
+  GateLevelEight* g = MakeGate<GateLevelEight>();
+  Seconds(1);
+  g->Entered(*ball);
+  Seconds(0.6f);
+  EXPECT_NEAR(GateY(), -248 - 12.0f, 1e-3f);
+}
+
+// Key missing: shut and hint shown; leave: hint hidden; back with all keys: the spring open
+// waits 0.2 s, the blocking collider is off at once and the hint hides.
+TEST_F(GateTest, ShutWithAKeyMissingOpenWithAllKeys) {
+  GateLevelTwo* g = MakeGate<GateLevelTwo>();
+  Seconds(1);
+  g->Entered(*ball);
+  EXPECT_TRUE(key->activeSelf());
+  Seconds(0.6f);
+  EXPECT_NEAR(GateY(), 7, 1e-3f);
+  g->Exited(*ball);
+  EXPECT_FALSE(key->activeSelf());
+
+  GameManager::AllKeysCollected = true;
+  key->SetActive(true);
+  g->Entered(*ball);
+#if GATES_TEST_PHYSICS
+  EXPECT_FALSE(blocker->enabled());
+  EXPECT_FALSE(key->activeSelf());
+  EXPECT_TRUE(errors.empty());
+#endif
+  Seconds(0.15f);
+  EXPECT_FLOAT_EQ(GateY(), 7);  // the open waits its delay
+  Seconds(0.85f);
+  EXPECT_NEAR(GateY(), -16, 1e-3f);
+
+  // Again while open: the same open request; the gate stays open.
+  g->Entered(*ball);
+  Seconds(1);
+  EXPECT_NEAR(GateY(), -16, 1e-3f);
+}
+
+TEST_F(GateTest, OtherObjectsAreIgnored) {
+  GateLevelThree* g = MakeGate<GateLevelThree>();
+  Seconds(1);
+  GameObject* rock = GameObject::Create("Rock");
+  rock->SetTag("Finish");
+  key->SetActive(true);
+  g->Entered(*rock);
+  g->Exited(*rock);
+  Seconds(0.6f);
+  EXPECT_NEAR(GateY(), -30, 1e-3f);
+  EXPECT_TRUE(key->activeSelf());
+}
+
+// A gate without a blocking box collider: the open is requested, the error logged, and the key
+// hint stays as it was.
+TEST_F(GateTest, OpeningEntryWithoutColliderLogsAndLeavesTheHint) {
+  GateLevelFour* g = MakeGate<GateLevelFour>(false);
+  Seconds(1);
+  GameManager::AllKeysCollected = true;
+  key->SetActive(true);
+  g->Entered(*ball);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("box collider"), std::string::npos) << errors[0];
+  EXPECT_TRUE(key->activeSelf());
+}
+
+// Level one: drops to -0.4 a second after start; opens or shuts on entry; never touches the hint
+// and does nothing on leaving.
+TEST_F(GateTest, LevelOneGateMovesOnlyTheGate) {
+  LevelOne_GamePlay* g = MakeGate<LevelOne_GamePlay>();
+  Seconds(0.9f);
+  EXPECT_FLOAT_EQ(GateY(), 0);
+  Seconds(0.7f);
+  EXPECT_NEAR(GateY(), -0.4f, 1e-3f);
+  g->Entered(*ball);
+  Seconds(0.6f);
+  EXPECT_NEAR(GateY(), 0.3f, 1e-3f);
+  EXPECT_FALSE(key->activeSelf());
+#if GATES_TEST_PHYSICS
+  EXPECT_TRUE(blocker->enabled());
+#endif
+  GameManager::AllKeysCollected = true;
+  g->Entered(*ball);
+  Seconds(1);
+  EXPECT_NEAR(GateY(), -0.4f, 1e-3f);
+#if GATES_TEST_PHYSICS
+  EXPECT_TRUE(blocker->enabled());
+#endif
+  EXPECT_FALSE(key->activeSelf());
+}
+
+#if GATES_TEST_PHYSICS
+// Through the physics engine: a ball rolling into the trigger shuts the gate.
+TEST_F(GateTest, ARollingBallEntersTheTrigger) {
+  GateLevelTwo* g = MakeGate<GateLevelTwo>();
+  auto* zone = g->gameObject().AddComponent<engine::BoxCollider>();
+  zone->SetSize({4, 4, 4});
+  zone->SetIsTrigger(true);
+  ball->transform().SetPosition({0, 0, -6});
+  ball->AddComponent<engine::SphereCollider>();
+  auto* body = ball->AddComponent<engine::Rigidbody>();
+  body->SetUseGravity(false);
+  Seconds(1);
+  body->SetVelocity({0, 0, 10});
+  Seconds(0.5f);
+  EXPECT_TRUE(key->activeSelf());
+  Seconds(1);
+  EXPECT_NEAR(GateY(), 7, 1e-3f);
+}
+#endif
+
+// ---- in the shipped levels ----
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/player_controller.h"
+#include "core/save_data.h"
+#include "core/savepoints.h"
+#include "core/static_variables.h"
+#include "core/ui_manager.h"
+#include "engine/app/application.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/prefs.h"
+#include "obstacles/cars.h"
+
+namespace {
+
+class LevelPiecesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string t = std::filesystem::temp_directory_path().string() + "/ballgame-gates-XXXXXX";
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    dir_ = t;
+    engine::AppSettings s;
+    s.persistentDataPath = dir_;
+    s.dataPath = BALLGAME_SOURCE_DIR "/data";
+    engine::Application::Configure(s);
+    engine::PlayerPrefs::Close();
+    Runtime::Reset();
+    ResetGame();
+    ASSERT_TRUE(engine::SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
+  }
+  void TearDown() override {
+    Runtime::Reset();
+    ResetGame();
+    engine::PlayerPrefs::Close();
+    engine::Application::Configure({});
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  static void ResetGame() {
+    StaticVariables::ResetStatics();
+    Savepoints::ResetStatics();
+    GameManager::ResetStatics();
+    PlayerController::ResetStatics();
+    uiManager::ResetStatics();
+  }
+  static void Load(int levelsCompleted) {
+    SaveDataHandler::WriteProgressPreset({{"levelsCompleted", levelsCompleted}});
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("BallGame_Iron"));
+  }
+  static void Seconds(float s) { Runtime::Get().Run(static_cast<int>(s * 60), kFrame); }
+  static GameObject& Ball() { return *GameObject::FindWithTag("Player"); }
+  // Sends the ball rolling from `at` with `velocity`.
+  static void Roll(engine::Vector3 at, engine::Vector3 velocity) {
+    Ball().transform().SetPosition(at);
+    auto* rb = Ball().GetComponent<engine::Rigidbody>();
+    rb->SetAngularVelocity({});
+    rb->SetVelocity(velocity);
+  }
+  std::string dir_;
+};
+
+// Level 3: the ball rolling at the goal with a key missing is stopped by the gate and
+// sees the key hint; with all keys it passes and completes the level.
+TEST_F(LevelPiecesTest, KeyGateGuardsTheGoalOfLevelThree) {
+  const engine::Vector3 from{-22, 0.5f, 70}, velocity{8, 0, 0};  // along the last leg
+  Load(2);
+  Seconds(1.5f);
+  GameManager::AllKeysCollected = false;
+  Roll(from, velocity);
+  Seconds(3);
+  EXPECT_FALSE(StaticVariables::Is_LevelComplete);
+  EXPECT_TRUE(GameManager::Instance->Key->activeSelf());
+
+  GameManager::AllKeysCollected = true;
+  Roll(from - velocity, {});  // out of the gate's trigger, then in again
+  Seconds(0.1f);
+  Roll(from, velocity);
+  Seconds(6);  // the ball slows as it rolls
+  EXPECT_TRUE(StaticVariables::Is_LevelComplete);
+}
+
+// Level 2: the cars stand until the ball rolls into their zone, then drive.
+TEST_F(LevelPiecesTest, CarsWakeWhenTheBallArrives) {
+  Load(1);
+  Seconds(1);
+  GameObject* car = GameObject::Find("Car2");
+  ASSERT_NE(car, nullptr);
+  engine::Vector3 parked = car->transform().position();
+  EXPECT_FALSE(car->GetComponent<wpobstacle>()->enabled());
+  Roll({0, 0.5f, 8}, {0, 0, 4});
+  Seconds(1);
+  EXPECT_TRUE(car->GetComponent<wpobstacle>()->enabled() || car->transform().position() != parked);
+  EXPECT_NE(car->transform().position(), parked);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The obstacle prefabs of the data folder: every family loads, and the test level holds every
+// piece of the movers, spheres, rows, hammers and spinners, running without errors.
+#include <set>
+
+#include "engine/scene/scene_loader.h"
+#include "tests/obstacles/pingpong_fixture.h"
+
+namespace obstacletest {
+namespace {
+
+const char* const kPieces[] = {
+    "LiftToFroLvl2",        "MeveStep",         "MoveSinglePlate",  "MovePlateTen",
+    "SinglePlateToFroLvl2", "ZdirMovePlate",    "StagesUpDown",     "MoveToandFro",
+    "ScaleObject",          "BoxesScaleAi",     "RotToFroBall21",   "RotToFroBall23",
+    "RotToFroLvl22",        "RotToFroLvl22A",   "RotToFroLvl3",     "RotateToFro_LevelFive",
+    "RotateAxeToandFro",    "RollingToFro",     "GlobeRotates",     "StepsMovingThreadT",
+    "StepsMovingThread",    "MoveThreadPlates", "ThreadsStepsMove", "StepsPianoMove",
+    "platesmove",           "StepsToandFro",    "SeaSawMove",       "Platesmovewithboxe",
+    "SinglePalteMoveLvl5",  "BoxesUpDown",      "RotateHorizon",    "SeaSawLvl3",
+    "TwoSidesHammerHit",    "HammerLeftRight",  "HammerRotate",     "LightPoleMove",
+    "StartingGateAnim",     "AxeBladeRotate",   "StageAnim",        "FanWeight",
+    "DirectionPing",        "LaserShoot"};
+
+class ObstaclePrefabsTest : public PiecesTest {
+ protected:
+  void SetUp() override {
+    PiecesTest::SetUp();
+    engine::SceneFiles::Forget();
+  }
+};
+
+TEST_F(ObstaclePrefabsTest, TestLevelHoldsEveryPieceAndRuns) {
+  if (!engine::TypeRegistry::Has("BoxCollider")) GTEST_SKIP() << "no physics in this build";
+  GameObject* level = nullptr;
+  ASSERT_NO_THROW(level =
+                      engine::Instantiate(engine::SceneFiles::PrefabTemplate("Level4")));
+  ASSERT_NE(level, nullptr);
+  std::set<std::string> found;
+  for (auto* c : level->GetComponentsInChildren<engine::Component>(true))
+    found.insert(c->TypeName());
+  for (const char* piece : kPieces) EXPECT_TRUE(found.count(piece)) << piece;
+  for (const char* family : {"Movers", "RollingSpheres", "Rows", "Hammers", "Spinners"})
+    EXPECT_NE(level->transform().Find(family), nullptr) << family;
+  RunTo(20);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+}  // namespace
+}  // namespace obstacletest

@@ -1,0 +1,88 @@
+// A clean world for the level-piece tests: a fresh runtime at 60 frames a second, helpers to run
+// to a point of game time, and the log captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+#if __has_include("engine/tween/tween.h")
+#include "engine/tween/tween.h"
+#define OBSTACLE_TESTS_HAVE_TWEENS 1
+#else
+#define OBSTACLE_TESTS_HAVE_TWEENS 0
+#endif
+
+// Skips a test that needs the tween facility in a build without it.
+#define REQUIRE_TWEENS()                                                  \
+  do {                                                                    \
+    if (!OBSTACLE_TESTS_HAVE_TWEENS) GTEST_SKIP() << "no tween facility"; \
+  } while (0)
+
+namespace obstacletest {
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Runtime;
+using engine::Vector3;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class PiecesTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    Runtime::Reset();
+    engine::Log::SetSink([this](engine::LogLevel l, const std::string& text) {
+      if (l == engine::LogLevel::Error) errors_.push_back(text);
+    });
+  }
+  void TearDown() override {
+    Runtime::Reset();
+    engine::Log::SetSink({});
+  }
+
+  // ---- also used by fixtures of their own ----
+
+  // An object at a local position, optionally under a parent.
+  static GameObject* Make(const std::string& name, Vector3 local = {},
+                          GameObject* parent = nullptr) {
+    GameObject* g = GameObject::Create(name);
+    if (parent) g->transform().SetParent(&parent->transform(), false);
+    g->transform().SetLocalPosition(local);
+    return g;
+  }
+
+  // Runs frames until the scaled clock has reached `t` seconds (components start in frame 1).
+  static void RunTo(double t) {
+    while (engine::Time::time() < t - 1e-6) Runtime::Get().Tick(kFrame);
+  }
+  static double Now() { return Runtime::Get().time().time; }
+
+  // Runs `seconds` of real time at time scale 0.
+  static void Paused(float seconds) {
+    engine::Time::SetTimeScale(0);
+    int frames = static_cast<int>(std::lround(seconds / kFrame));
+    for (int i = 0; i < frames; ++i) Runtime::Get().Tick(kFrame);
+    engine::Time::SetTimeScale(1);
+  }
+
+  // Degrees between a rotation and the one of the given Euler angles.
+  static float AngleTo(Quaternion q, Vector3 euler) {
+    return Quaternion::Angle(q, Quaternion::Euler(euler));
+  }
+
+ protected:
+  bool LoggedError(const std::string& part) const {
+    for (const auto& e : errors_)
+      if (e.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  std::vector<std::string> errors_;
+};
+
+}  // namespace obstacletest

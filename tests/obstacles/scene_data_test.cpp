@@ -1,0 +1,190 @@
+// Lives with the obstacle tests: that binary links every game library with the real level pieces.
+// The shipped scene data: the start scene and the game scene load without a fault, every level
+// object carries the pieces the ball reacts to, and the course holds the ball where the level
+// flow expects it (start object, goal, fall zone).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/camera_controller.h"
+#include "core/game_manager.h"
+#include "core/player_controller.h"
+#include "core/save_data.h"
+#include "core/savepoints.h"
+#include "core/static_variables.h"
+#include "core/ui_manager.h"
+#include "engine/app/application.h"
+#include "engine/core/engine.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/prefs.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+class SceneData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string t = std::filesystem::temp_directory_path().string() + "/ballgame-scenes-XXXXXX";
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    dir_ = t;
+    engine::AppSettings s;
+    s.persistentDataPath = dir_;
+    s.dataPath = BALLGAME_SOURCE_DIR "/data";
+    engine::Application::Configure(s);
+    engine::PlayerPrefs::Close();
+    engine::Runtime::Reset();
+    ResetGame();
+    engine::Log::SetSink([this](engine::LogLevel l, const std::string& text) {
+      if (l == engine::LogLevel::Error) errors_.push_back(text);
+    });
+    ASSERT_TRUE(engine::SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
+  }
+
+  void TearDown() override {
+    engine::Runtime::Reset();
+    ResetGame();
+    engine::Log::SetSink({});
+    engine::PlayerPrefs::Close();
+    engine::Application::Configure({});
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  static void ResetGame() {
+    StaticVariables::ResetStatics();
+    Savepoints::ResetStatics();
+    GameManager::ResetStatics();
+    PlayerController::ResetStatics();
+    uiManager::ResetStatics();
+  }
+
+  // Loads the game scene with `levelsCompleted` in the progress file.
+  void LoadGame(int levelsCompleted) {
+    SaveDataHandler::WriteProgressPreset({{"levelsCompleted", levelsCompleted}});
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("BallGame_Iron"));
+  }
+
+  static void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine::Runtime::Get().Tick(1 / 60.f);
+  }
+
+  static GameObject& Ball() {
+    GameObject* b = GameObject::FindWithTag("Player");
+    if (!b) throw std::runtime_error("no ball");
+    return *b;
+  }
+
+  // Moves the ball (and its body, at rest) to a point.
+  static void Place(Vector3 at) {
+    Ball().transform().SetPosition(at);
+    if (auto* rb = Ball().GetComponent<engine::Rigidbody>()) {
+      rb->SetVelocity(Vector3::Zero());
+      rb->SetAngularVelocity(Vector3::Zero());
+    }
+  }
+
+  static Vector3 PositionOf(const std::string& tag) {
+    GameObject* g = GameObject::FindWithTag(tag);
+    if (!g) throw std::runtime_error("nothing tagged " + tag);
+    return g->transform().position();
+  }
+
+  std::string dir_;
+  std::vector<std::string> errors_;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+TEST_F(SceneData, StartSceneHoldsTheProgressHandler) {
+  ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Start"));
+  Run(1);
+  EXPECT_TRUE(Singleton<SaveDataHandler>::Instance);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/SaveData.sd"));
+  EXPECT_EQ(engine::SceneFiles::BuildIndexOf("Start"), 0);
+  // The game scene's own handler (there for runs that start in it) gives way to this one.
+  SaveDataHandler* first = Singleton<SaveDataHandler>::Instance.get();
+  engine::SceneManager::LoadScene("BallGame_Iron");
+  Run(1);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "BallGame_Iron");
+  EXPECT_EQ(Singleton<SaveDataHandler>::Instance.get(), first);
+  int handlers = 0;
+  for (GameObject* g : engine::detail::AllObjects())
+    if (g->IsAlive() && g->name() == "SaveDataHandler") ++handlers;
+  EXPECT_EQ(handlers, 1);
+  EXPECT_TRUE(errors_.empty()) << Joined(errors_);
+}
+
+// Every level object: the pieces the ball reacts to, and the ball resting at the start object.
+TEST_F(SceneData, EachLevelLoadsAndHoldsTheBallAtItsStart) {
+  const std::vector<std::pair<std::string, int>> tags = {
+      {"SaveBall", 1},   {"SavePoint1", 1}, {"SavePoint2", 1},        {"SavePoint3", 1},
+      {"Win", 1},        {"Finish", 1},     {"Glass", 1},             {"Jump", 1},
+      {"CamLeft", 1},    {"CamRight", 1},   {"FallingGlassEnter", 1}, {"FallingGlassExit", 1},
+      {"Coin", 3},       {"KEY", 1},        {"Star", 1}};
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level + 1));
+    engine::Runtime::Reset();
+    ResetGame();
+    LoadGame(level);
+    Run(5);
+    ASSERT_TRUE(errors_.empty()) << Joined(errors_);
+    ASSERT_TRUE(GameManager::Instance->NewLevel);
+    EXPECT_EQ(GameManager::Instance->NewLevel->name(), "Level" + std::to_string(level + 1) +
+                                                           "(Clone)");
+    for (const auto& [tag, atLeast] : tags) {
+      EXPECT_GE(static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size()), atLeast) << tag;
+    }
+    for (GameObject* coin : GameObject::FindGameObjectsWithTag("Coin")) {
+      bool hasPickup = false;
+      for (const auto& c : coin->components()) hasPickup |= c->TypeName() == "Coins";
+      EXPECT_TRUE(hasPickup) << coin->name();
+    }
+    // The start placement put the ball on the start object; it rests there on the floor.
+    Vector3 start = PositionOf("SaveBall"), ball = Ball().transform().position();
+    EXPECT_NEAR(ball.x, start.x, 0.05);
+    EXPECT_NEAR(ball.z, start.z, 0.05);
+    EXPECT_NEAR(ball.y, 0.3, 0.05);
+    EXPECT_TRUE(Savepoints::noSavePoints);
+    EXPECT_TRUE(StaticVariables::Is_GameStart);
+  }
+}
+
+TEST_F(SceneData, GoalCompletesTheLevelOneSecondLater) {
+  LoadGame(0);
+  Run(1);
+  GameObject* panel = GameManager::Instance->LevelComplete_UI.get();
+  ASSERT_NE(panel, nullptr);
+  Place(PositionOf("Win"));
+  Run(0.5);
+  EXPECT_TRUE(StaticVariables::Is_LevelComplete);
+  EXPECT_FALSE(panel->activeSelf());
+  Run(1);
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(Singleton<SaveDataHandler>::Instance->SaveData.levelsCompleted, 1);
+  EXPECT_TRUE(errors_.empty()) << Joined(errors_);
+}
+
+// A ball pushed off the course's edge lands in the fall zone under it.
+TEST_F(SceneData, FallOffTheCourseFailsTheLevel) {
+  LoadGame(0);
+  Run(1);
+  Vector3 start = PositionOf("SaveBall");
+  Place(start + Vector3(6, 1, 0));
+  Run(3);
+  EXPECT_TRUE(GameManager::Instance->LevelFail_UI->activeSelf());
+  EXPECT_TRUE(errors_.empty()) << Joined(errors_);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The services that the game core calls report each call to the trace with its values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "services/ads/iron_source_handler.h"
+#include "services/analytics/analytics_handler.h"
+#include "services/analytics/game_analytics_handler.h"
+#include "services/hub/plugin_manager.h"
+#include "services/prompts/rate_pop_handler.h"
+
+namespace {
+
+class ServiceCallsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Runtime::Reset();
+    engine::Trace::SetSink([this](const std::string& ev, const nlohmann::json& f) {
+      events.push_back({{"ev", ev}, {"f", f}});
+    });
+    engine::GameObject* g = engine::GameObject::Create("Services");
+    hub = g->AddComponent<PluginManager>();
+    ads = g->AddComponent<IronSourceHandler>();
+    pages = g->AddComponent<AnalyticsHandler_Pelmora>();
+    progression = g->AddComponent<GameAnalytics_Handler_Pelmora>();
+    rate = g->AddComponent<RatePopHandler>();
+  }
+  void TearDown() override {
+    engine::Trace::SetSink({});
+    engine::Runtime::Reset();
+  }
+  nlohmann::json Last(const char* ev) const {
+    EXPECT_FALSE(events.empty());
+    if (events.empty()) return nullptr;
+    EXPECT_EQ(events.back()["ev"], ev);
+    return events.back()["f"];
+  }
+
+  std::vector<nlohmann::json> events;
+  PluginManager* hub = nullptr;
+  IronSourceHandler* ads = nullptr;
+  AnalyticsHandler_Pelmora* pages = nullptr;
+  GameAnalytics_Handler_Pelmora* progression = nullptr;
+  RatePopHandler* rate = nullptr;
+};
+
+TEST_F(ServiceCallsTest, EachServicePublishesItsInstanceAndItDiesWithTheScene) {
+  EXPECT_EQ(PluginManager::Instance.get(), hub);
+  EXPECT_EQ(IronSourceHandler::Instance.get(), ads);
+  EXPECT_EQ(AnalyticsHandler_Pelmora::Instance.get(), pages);
+  EXPECT_EQ(GameAnalytics_Handler_Pelmora::Instance.get(), progression);
+  EXPECT_EQ(RatePopHandler::Instance.get(), rate);
+  engine::Runtime::Reset();
+  EXPECT_FALSE(PluginManager::Instance);
+  EXPECT_FALSE(RatePopHandler::Instance);
+}
+
+TEST_F(ServiceCallsTest, AdCallsCarryTheirFormatAndPlacement) {
+  hub->RequestRewardedVideoAd();
+  EXPECT_EQ(Last("ad"), (nlohmann::json{{"op", "request"}, {"format", "rewarded"}}));
+  hub->RequestInterstitial();
+  EXPECT_EQ(Last("ad"), (nlohmann::json{{"op", "request"}, {"format", "interstitial"}}));
+  hub->ShowRewardedVideoAd(RewardType_Pelmora::Coins);
+  EXPECT_EQ(Last("ad")["placement"], "Coins");
+  hub->ShowRewardedVideoAd(RewardType_Pelmora::Revive);
+  EXPECT_EQ(Last("ad")["placement"], "Revive");
+  hub->ShowLevelCompletedInterstitialAd();
+  EXPECT_EQ(Last("ad")["format"], "interstitial");
+  EXPECT_EQ(Last("ad")["op"], "show");
+  ads->ShowBanner(true, sdk::ads::BannerPosition::Bottom);
+  EXPECT_EQ(Last("ad"),
+            (nlohmann::json{{"op", "banner_show"}, {"format", "banner"}, {"position", "Bottom"}}));
+  ads->ShowBanner(false, sdk::ads::BannerPosition::Top);
+  EXPECT_EQ(Last("ad")["op"], "banner_hide");
+}
+
+TEST_F(ServiceCallsTest, AnalyticsAndPromptsCarryTheirNamesAndLevels) {
+  progression->progressionEvent(sdk::analytics::ProgressionStatus::Fail, "level_0");
+  EXPECT_EQ(Last("analytics"),
+            (nlohmann::json{{"kind", "progression"}, {"status", "Fail"}, {"name", "level_0"}}));
+  pages->SetReachedPage("level_fail_0");
+  EXPECT_EQ(Last("analytics"), (nlohmann::json{{"kind", "page"}, {"name", "level_fail_0"}}));
+  pages->SetReachedPage(AnalyticsHandler_Pelmora::Page::LC_page, 12);
+  EXPECT_EQ(Last("analytics"),
+            (nlohmann::json{{"kind", "page"}, {"name", "LC_page"}, {"level", 12}}));
+  pages->SetReachedPage(AnalyticsHandler_Pelmora::Page::None);
+  EXPECT_EQ(Last("analytics")["name"], "None");
+  EXPECT_EQ(AnalyticsHandler_Pelmora::PageName(static_cast<AnalyticsHandler_Pelmora::Page>(42)),
+            "42");
+  rate->ShowRatePopUp(3);
+  EXPECT_EQ(Last("analytics"),
+            (nlohmann::json{{"kind", "prompt"}, {"name", "rate"}, {"level", 3}}));
+  hub->ShowSharePopUp(4);
+  EXPECT_EQ(Last("analytics")["name"], "share");
+}
+
+}  // namespace
