@@ -1,5 +1,5 @@
-// The obstacle prefabs of the data folder: every family loads, and the test level holds every
-// piece of the movers, spheres, rows, hammers and spinners, running without errors.
+// The obstacle prefabs of the data folder: every family loads, and the obstacle levels hold every
+// piece of their families, running without errors.
 #include <set>
 
 #include "engine/scene/scene_loader.h"
@@ -41,6 +41,28 @@ TEST_F(ObstaclePrefabsTest, TestLevelHoldsEveryPieceAndRuns) {
   for (const char* piece : kPieces) EXPECT_TRUE(found.count(piece)) << piece;
   for (const char* family : {"Movers", "RollingSpheres", "Rows", "Hammers", "Spinners"})
     EXPECT_NE(level->transform().Find(family), nullptr) << family;
+  RunTo(20);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// The fifth level is made of the gate, hazard, prop and car families: every piece of each
+// family prefab stands in it, and it runs without errors.
+TEST_F(ObstaclePrefabsTest, FifthLevelHoldsEveryGateHazardPropAndCar) {
+  if (!engine::TypeRegistry::Has("BoxCollider")) GTEST_SKIP() << "no physics in this build";
+  auto typesOf = [](GameObject* g) {
+    std::set<std::string> types;
+    for (auto* c : g->GetComponentsInChildren<engine::Component>(true)) types.insert(c->TypeName());
+    return types;
+  };
+  GameObject* level = engine::Instantiate(engine::SceneFiles::PrefabTemplate("Level5"));
+  ASSERT_NE(level, nullptr);
+  std::set<std::string> inLevel = typesOf(level);
+  for (const char* family : {"KeyGates", "Hazards", "Props", "AICars"}) {
+    ASSERT_NE(level->transform().Find(family), nullptr) << family;
+    GameObject* alone = engine::Instantiate(engine::SceneFiles::PrefabTemplate(family));
+    for (const std::string& type : typesOf(alone)) EXPECT_TRUE(inLevel.count(type)) << type;
+    engine::DestroyImmediate(alone);
+  }
   RunTo(20);
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
