@@ -124,48 +124,51 @@ void Collider::Reflect(Reflector& r) {
 
 // ---------------------------------------------------------------- shapes
 
-ColliderShape BoxCollider::LocalShape() const {
+void CenteredCollider::Reflect(Reflector& r) {
+  Collider::Reflect(r);
+  r.f("center", center_);
+}
+
+ColliderShape CenteredCollider::CenteredShape(ColliderShape::Kind kind) const {
   ColliderShape s;
-  s.kind = K::Box;
+  s.kind = kind;
   s.center = center_;
+  return s;
+}
+
+void RoundCollider::Reflect(Reflector& r) {
+  CenteredCollider::Reflect(r);
+  r.f("radius", radius_);
+}
+
+ColliderShape RoundCollider::RoundShape(ColliderShape::Kind kind) const {
+  ColliderShape s = CenteredShape(kind);
+  s.radius = radius_;
+  return s;
+}
+
+ColliderShape BoxCollider::LocalShape() const {
+  ColliderShape s = CenteredShape(K::Box);
   s.halfExtents = size_ * 0.5f;
   return s;
 }
 
 void BoxCollider::Reflect(Reflector& r) {
-  Collider::Reflect(r);
-  r.f("center", center_);
+  CenteredCollider::Reflect(r);
   r.f("size", size_);
 }
 
-ColliderShape SphereCollider::LocalShape() const {
-  ColliderShape s;
-  s.kind = K::Sphere;
-  s.center = center_;
-  s.radius = radius_;
-  return s;
-}
-
-void SphereCollider::Reflect(Reflector& r) {
-  Collider::Reflect(r);
-  r.f("center", center_);
-  r.f("radius", radius_);
-}
+ColliderShape SphereCollider::LocalShape() const { return RoundShape(K::Sphere); }
 
 ColliderShape CapsuleCollider::LocalShape() const {
-  ColliderShape s;
-  s.kind = K::Capsule;
-  s.center = center_;
-  s.radius = radius_;
+  ColliderShape s = RoundShape(K::Capsule);
   s.height = height_;
   s.axis = direction_;
   return s;
 }
 
 void CapsuleCollider::Reflect(Reflector& r) {
-  Collider::Reflect(r);
-  r.f("center", center_);
-  r.f("radius", radius_);
+  RoundCollider::Reflect(r);
   r.f("height", height_);
   r.f("direction", direction_);
 }

@@ -76,6 +76,12 @@ class Collider : public Component {
  protected:
   // Setters of shape fields call this so the world rebuilds the shape.
   void ShapeChanged();
+  // Stores a shape field and has the world rebuild the shape.
+  template <class T>
+  void SetShapeField(T& field, const T& value) {
+    field = value;
+    ShapeChanged();
+  }
 
  private:
   bool isTrigger_ = false;
@@ -83,74 +89,62 @@ class Collider : public Component {
   PhysState phys_;
 };
 
-class BoxCollider : public Collider {
+// A collider whose shape sits at `center` in its object's space.
+class CenteredCollider : public Collider {
  public:
   Vector3 center() const { return center_; }
-  void SetCenter(Vector3 c) {
-    center_ = c;
-    ShapeChanged();
-  }
+  void SetCenter(Vector3 c) { SetShapeField(center_, c); }
+  void Reflect(Reflector& r) override;
+
+ protected:
+  // A shape of the given kind placed at the center.
+  ColliderShape CenteredShape(ColliderShape::Kind kind) const;
+
+ private:
+  Vector3 center_;
+};
+
+// A centered collider with a radius: spheres, capsules and wheels.
+class RoundCollider : public CenteredCollider {
+ public:
+  float radius() const { return radius_; }
+  void SetRadius(float r) { SetShapeField(radius_, r); }
+  void Reflect(Reflector& r) override;
+
+ protected:
+  // A centered shape of the given kind with this radius.
+  ColliderShape RoundShape(ColliderShape::Kind kind) const;
+
+ private:
+  float radius_ = 0.5f;
+};
+
+class BoxCollider : public CenteredCollider {
+ public:
   Vector3 size() const { return size_; }
-  void SetSize(Vector3 s) {
-    size_ = s;
-    ShapeChanged();
-  }
+  void SetSize(Vector3 s) { SetShapeField(size_, s); }
   ColliderShape LocalShape() const override;
   void Reflect(Reflector& r) override;
 
  private:
-  Vector3 center_;
   Vector3 size_{1, 1, 1};
 };
 
-class SphereCollider : public Collider {
+class SphereCollider : public RoundCollider {
  public:
-  Vector3 center() const { return center_; }
-  void SetCenter(Vector3 c) {
-    center_ = c;
-    ShapeChanged();
-  }
-  float radius() const { return radius_; }
-  void SetRadius(float r) {
-    radius_ = r;
-    ShapeChanged();
-  }
   ColliderShape LocalShape() const override;
-  void Reflect(Reflector& r) override;
-
- private:
-  Vector3 center_;
-  float radius_ = 0.5f;
 };
 
-class CapsuleCollider : public Collider {
+class CapsuleCollider : public RoundCollider {
  public:
-  Vector3 center() const { return center_; }
-  void SetCenter(Vector3 c) {
-    center_ = c;
-    ShapeChanged();
-  }
-  float radius() const { return radius_; }
-  void SetRadius(float r) {
-    radius_ = r;
-    ShapeChanged();
-  }
   float height() const { return height_; }
-  void SetHeight(float h) {
-    height_ = h;
-    ShapeChanged();
-  }
+  void SetHeight(float h) { SetShapeField(height_, h); }
   int direction() const { return direction_; }  // 0 x, 1 y, 2 z
-  void SetDirection(int d) {
-    direction_ = d;
-    ShapeChanged();
-  }
+  void SetDirection(int d) { SetShapeField(direction_, d); }
   ColliderShape LocalShape() const override;
   void Reflect(Reflector& r) override;
 
  private:
-  Vector3 center_;
-  float radius_ = 0.5f;
   float height_ = 2.0f;
   int direction_ = 1;
 };

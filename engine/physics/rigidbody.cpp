@@ -19,6 +19,12 @@ btVector3 InertiaTimes(const btRigidBody* b, const btVector3& v) {
   return r * ((r.transpose() * v) * inertia);
 }
 float MassOf(const btRigidBody* b) { return b->getInvMass() > 0 ? 1 / b->getInvMass() : 0; }
+// The body's live world body while the world holds or is about to build one, else nullptr.
+btRigidBody* LiveBodyIfAny(const Rigidbody* rb) {
+  auto* self = const_cast<Rigidbody*>(rb);
+  const Rigidbody::PhysState& p = self->phys();
+  return p.body || p.dirty ? World::Get().LiveBody(self) : nullptr;
+}
 }  // namespace
 
 Rigidbody::~Rigidbody() {
@@ -41,30 +47,26 @@ void Rigidbody::Changed() {
 }
 
 Vector3 Rigidbody::velocity() const {
-  if (!phys_.body && !phys_.dirty) return velocity_;
-  btRigidBody* b = World::Get().LiveBody(const_cast<Rigidbody*>(this));
+  btRigidBody* b = LiveBodyIfAny(this);
   return b ? FromBt(b->getLinearVelocity()) : velocity_;
 }
 
 void Rigidbody::SetVelocity(Vector3 v) {
   velocity_ = v;
-  if (!phys_.body && !phys_.dirty) return;
-  if (btRigidBody* b = World::Get().LiveBody(this); b && !isKinematic_) {
+  if (btRigidBody* b = LiveBodyIfAny(this); b && !isKinematic_) {
     b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
     b->activate(true);
   }
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-  if (!phys_.body && !phys_.dirty) return angularVelocity_;
-  btRigidBody* b = World::Get().LiveBody(const_cast<Rigidbody*>(this));
+  btRigidBody* b = LiveBodyIfAny(this);
   return b ? FromBt(b->getAngularVelocity()) : angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
   angularVelocity_ = w;
-  if (!phys_.body && !phys_.dirty) return;
-  if (btRigidBody* b = World::Get().LiveBody(this); b && !isKinematic_) {
+  if (btRigidBody* b = LiveBodyIfAny(this); b && !isKinematic_) {
     b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
     b->activate(true);
   }
@@ -98,20 +100,14 @@ void Rigidbody::SetConstraints(RigidbodyConstraints c) {
 }
 
 Vector3 Rigidbody::position() const {
-  if (phys_.body || phys_.dirty) {
-    if (btRigidBody* b = World::Get().LiveBody(const_cast<Rigidbody*>(this)))
-      return FromBt(b->getCenterOfMassPosition());
-  }
+  if (btRigidBody* b = LiveBodyIfAny(this)) return FromBt(b->getCenterOfMassPosition());
   return transform().position();
 }
 
 void Rigidbody::SetPosition(Vector3 p) { World::Get().Teleport(this, &p, nullptr); }
 
 Quaternion Rigidbody::rotation() const {
-  if (phys_.body || phys_.dirty) {
-    if (btRigidBody* b = World::Get().LiveBody(const_cast<Rigidbody*>(this)))
-      return FromBt(b->getWorldTransform().getRotation());
-  }
+  if (btRigidBody* b = LiveBodyIfAny(this)) return FromBt(b->getWorldTransform().getRotation());
   return transform().rotation();
 }
 
@@ -224,8 +220,7 @@ void Rigidbody::WakeUp() {
 }
 
 bool Rigidbody::IsSleeping() const {
-  if (!phys_.body && !phys_.dirty) return false;
-  btRigidBody* b = World::Get().LiveBody(const_cast<Rigidbody*>(this));
+  btRigidBody* b = LiveBodyIfAny(this);
   return b && b->getActivationState() == ISLAND_SLEEPING;
 }
 

@@ -19,11 +19,7 @@ WheelCollider::~WheelCollider() {
   if (phys().home || phys().dirty) World::Get().Forget(this);
 }
 
-ColliderShape WheelCollider::LocalShape() const {
-  ColliderShape s;
-  s.center = center_;
-  return s;
-}
+ColliderShape WheelCollider::LocalShape() const { return CenteredShape(ColliderShape::Kind::None); }
 
 bool WheelCollider::isGrounded() const {
   int i = 0;
@@ -50,14 +46,12 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
                Quaternion::AngleAxis(w.m_rotation * kRad2Deg, Vector3::Right());
     return;
   }
-  position = transform().TransformPoint(center_);
+  position = transform().TransformPoint(center());
   rotation = transform().rotation();
 }
 
 void WheelCollider::Reflect(Reflector& r) {
-  Collider::Reflect(r);
-  r.f("center", center_);
-  r.f("radius", radius_);
+  RoundCollider::Reflect(r);
   r.f("suspensionDistance", suspensionDistance_);
   r.f("suspensionSpring", suspensionSpring_);
   r.f("mass", mass_);

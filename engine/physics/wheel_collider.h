@@ -13,29 +13,13 @@ struct JointSpring {
   void Reflect(Reflector& r);
 };
 
-class WheelCollider final : public Collider {
+class WheelCollider final : public RoundCollider {
  public:
   ~WheelCollider() override;
-  Vector3 center() const { return center_; }
-  void SetCenter(Vector3 c) {
-    center_ = c;
-    ShapeChanged();
-  }
-  float radius() const { return radius_; }
-  void SetRadius(float r) {
-    radius_ = r;
-    ShapeChanged();
-  }
   float suspensionDistance() const { return suspensionDistance_; }
-  void SetSuspensionDistance(float d) {
-    suspensionDistance_ = d;
-    ShapeChanged();
-  }
+  void SetSuspensionDistance(float d) { SetShapeField(suspensionDistance_, d); }
   const JointSpring& suspensionSpring() const { return suspensionSpring_; }
-  void SetSuspensionSpring(const JointSpring& s) {
-    suspensionSpring_ = s;
-    ShapeChanged();
-  }
+  void SetSuspensionSpring(const JointSpring& s) { SetShapeField(suspensionSpring_, s); }
   float mass() const { return mass_; }
   void SetMass(float m) { mass_ = m; }
 
@@ -59,8 +43,6 @@ class WheelCollider final : public Collider {
   void Reflect(Reflector& r) override;
 
  private:
-  Vector3 center_;
-  float radius_ = 0.5f;
   float suspensionDistance_ = 0.3f;
   JointSpring suspensionSpring_;
   float mass_ = 20;
