@@ -288,16 +288,16 @@ void StagesUpDown::Reflect(engine::Reflector& r) {
   r.m("AfterStat2", &StagesUpDown::AfterStat2);
 }
 
-void MoveToandFro::Start() { LongDist(); }
-void MoveToandFro::LongDist() {
+void PolePoses::Start() { LongDist(); }
+void PolePoses::LongDist() {
   if (GameObject* g = Single(*this, "LongDist", "Pole", Pole))
-    Request(*this, *g, Pose(TweenKind::Move, x1, y1, z1, 1, 0.6f, "ShortDist"));
+    Request(*this, *g, Pose(kind_, x1, y1, z1, longTime_, 0.6f, "ShortDist"));
 }
-void MoveToandFro::ShortDist() {
+void PolePoses::ShortDist() {
   if (GameObject* g = Single(*this, "ShortDist", "Pole", Pole))
-    Request(*this, *g, Pose(TweenKind::Move, x2, y2, z2, 1, 0.5f, "LongDist"));
+    Request(*this, *g, Pose(kind_, x2, y2, z2, 1, 0.5f, "LongDist"));
 }
-void MoveToandFro::Reflect(engine::Reflector& r) {
+void PolePoses::Reflect(engine::Reflector& r) {
   r.f("Pole", Pole);
   r.f("x1", x1);
   r.f("y1", y1);
@@ -305,29 +305,8 @@ void MoveToandFro::Reflect(engine::Reflector& r) {
   r.f("x2", x2);
   r.f("y2", y2);
   r.f("z2", z2);
-  r.m("LongDist", &MoveToandFro::LongDist);
-  r.m("ShortDist", &MoveToandFro::ShortDist);
-}
-
-void ScaleObject::Start() { LongDist(); }
-void ScaleObject::LongDist() {
-  if (GameObject* g = Single(*this, "LongDist", "Pole", Pole))
-    Request(*this, *g, Pose(TweenKind::Scale, x1, y1, z1, 0.5f, 0.6f, "ShortDist"));
-}
-void ScaleObject::ShortDist() {
-  if (GameObject* g = Single(*this, "ShortDist", "Pole", Pole))
-    Request(*this, *g, Pose(TweenKind::Scale, x2, y2, z2, 1, 0.5f, "LongDist"));
-}
-void ScaleObject::Reflect(engine::Reflector& r) {
-  r.f("Pole", Pole);
-  r.f("x1", x1);
-  r.f("y1", y1);
-  r.f("z1", z1);
-  r.f("x2", x2);
-  r.f("y2", y2);
-  r.f("z2", z2);
-  r.m("LongDist", &ScaleObject::LongDist);
-  r.m("ShortDist", &ScaleObject::ShortDist);
+  r.m("LongDist", &PolePoses::LongDist);
+  r.m("ShortDist", &PolePoses::ShortDist);
 }
 
 // ---------------------------------------------------------------- BoxesScaleAi

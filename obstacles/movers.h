@@ -126,28 +126,37 @@ class StagesUpDown : public engine::Behaviour {
   void Reflect(engine::Reflector& r) override;
 };
 
-// A pole moving between two local positions (completion chain).
-class MoveToandFro : public engine::Behaviour {
+// What both pole pieces share: the pole, its two scene-set poses and the two steps of their
+// completion chain, callable by name. `LongDist` tweens to pose 1 (after 0.6 s), `ShortDist`
+// to pose 2 (after 0.5 s, over 1 s); each calls the other when its tween ends.
+class PolePoses : public engine::Behaviour {
  public:
   obstacles::Target Pole;
   float x1 = 0, y1 = 0, z1 = 0;
   float x2 = 0, y2 = 0, z2 = 0;
   void Start() override;
-  void LongDist();
-  void ShortDist();
+  virtual void LongDist();
+  virtual void ShortDist();
   void Reflect(engine::Reflector& r) override;
+
+ protected:
+  PolePoses(obstacles::TweenKind kind, float longTime) : kind_(kind), longTime_(longTime) {}
+
+ private:
+  obstacles::TweenKind kind_;
+  float longTime_;  // seconds of the tween to pose 1
+};
+
+// A pole moving between two local positions (completion chain).
+class MoveToandFro : public PolePoses {
+ public:
+  MoveToandFro() : PolePoses(obstacles::TweenKind::Move, 1) {}
 };
 
 // A pole stretching between two scales (completion chain).
-class ScaleObject : public engine::Behaviour {
+class ScaleObject : public PolePoses {
  public:
-  obstacles::Target Pole;
-  float x1 = 0, y1 = 0, z1 = 0;
-  float x2 = 0, y2 = 0, z2 = 0;
-  void Start() override;
-  void LongDist();
-  void ShortDist();
-  void Reflect(engine::Reflector& r) override;
+  ScaleObject() : PolePoses(obstacles::TweenKind::Scale, 0.5f) {}
 };
 
 // A gift box popping out (local z scale 0.3) and back in (0).
