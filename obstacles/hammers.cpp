@@ -40,7 +40,6 @@ void TurnStep(engine::Component& self, GameObject* target, const StepTween& t, c
 
 // ---------------------------------------------------------------- RotateHorizon
 
-void RotateHorizon::Start() { AfterStat1(); }
 void RotateHorizon::AfterStat1() {
   TurnStep(*this, obstacles::Element(*this, "AfterStat1", "Steps", Steps, 0),
            TurnX(80, 2, std::nullopt, true, "easeInSine"), "AfterStat2", 2);
@@ -48,11 +47,6 @@ void RotateHorizon::AfterStat1() {
 void RotateHorizon::AfterStat2() {
   TurnStep(*this, obstacles::Element(*this, "AfterStat2", "Steps", Steps, 0),
            TurnX(100, 2, std::nullopt, true, "easeInSine"), "AfterStat1", 2);
-}
-void RotateHorizon::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
-  r.m("AfterStat1", &RotateHorizon::AfterStat1);
-  r.m("AfterStat2", &RotateHorizon::AfterStat2);
 }
 
 // ---------------------------------------------------------------- SeaSawLvl3
@@ -65,7 +59,6 @@ StepTween SeaSawTilt(float x, const char* next) {
 }
 }  // namespace
 
-void SeaSawLvl3::Start() { AfterStat1(); }
 void SeaSawLvl3::AfterStat1() {
   TurnStep(*this, obstacles::Element(*this, "AfterStat1", "Steps", Steps, 0),
            SeaSawTilt(80, "AfterStat2"), nullptr, 0);
@@ -73,11 +66,6 @@ void SeaSawLvl3::AfterStat1() {
 void SeaSawLvl3::AfterStat2() {
   TurnStep(*this, obstacles::Element(*this, "AfterStat2", "Steps", Steps, 0),
            SeaSawTilt(100, "AfterStat1"), nullptr, 0);
-}
-void SeaSawLvl3::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
-  r.m("AfterStat1", &SeaSawLvl3::AfterStat1);
-  r.m("AfterStat2", &SeaSawLvl3::AfterStat2);
 }
 
 // ---------------------------------------------------------------- hammers

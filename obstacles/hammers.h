@@ -7,23 +7,17 @@
 #include "obstacles/movers.h"
 
 // A step tilting between local x 80 and 100, every 2 s.
-class RotateHorizon : public engine::Behaviour {
+class RotateHorizon : public StepsPiece {
  public:
-  obstacles::Targets Steps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // A see-saw plate tilting between local x 80 and 100, again as each tilt ends.
-class SeaSawLvl3 : public engine::Behaviour {
+class SeaSawLvl3 : public StepsPiece {
  public:
-  obstacles::Targets Steps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // A hammer swinging through 0 between world x 85 and 275 (-85), from 4 s on.

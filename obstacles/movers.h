@@ -54,14 +54,22 @@ void Spin(const engine::Component& self, const char* method, const char* field,
 
 }  // namespace obstacles
 
-// Three lift plates swapping ends along local x (element 1 parks at -35).
-class LiftToFroLvl2 : public engine::Behaviour {
+// What the pieces moving a scene-set `Steps` array share: the array and the two steps,
+// callable by name; `Start` runs step 1. Each piece says what its steps do.
+class StepsPiece : public engine::Behaviour {
  public:
   obstacles::Targets Steps;
   void Start() override;
-  void AfterStat1();
-  void AfterStat2();
+  virtual void AfterStat1() = 0;
+  virtual void AfterStat2() = 0;
   void Reflect(engine::Reflector& r) override;
+};
+
+// Three lift plates swapping ends along local x (element 1 parks at -35).
+class LiftToFroLvl2 : public StepsPiece {
+ public:
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // One step sliding between local x 7 and -7.
@@ -75,33 +83,24 @@ class MeveStep : public engine::Behaviour {
 };
 
 // One plate sliding between local x 6 and -6.
-class MoveSinglePlate : public engine::Behaviour {
+class MoveSinglePlate : public StepsPiece {
  public:
-  obstacles::Targets Steps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // One plate sliding between local x 162.5 and 151.5.
-class MovePlateTen : public engine::Behaviour {
+class MovePlateTen : public StepsPiece {
  public:
-  obstacles::Targets Steps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // Two plates: element 0 along local x, element 1 along local z.
-class SinglePlateToFroLvl2 : public engine::Behaviour {
+class SinglePlateToFroLvl2 : public StepsPiece {
  public:
-  obstacles::Targets Steps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // One plate sliding between local z -177.5 and -188.5.
@@ -115,14 +114,12 @@ class ZdirMovePlate : public engine::Behaviour {
 };
 
 // Two stages rising to local y `Up_Val` and sinking to `Down_Val` (completion chain).
-class StagesUpDown : public engine::Behaviour {
+class StagesUpDown : public StepsPiece {
  public:
-  obstacles::Targets Steps;
   float Up_Val = 0;
   float Down_Val = 0;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
+  void AfterStat1() override;
+  void AfterStat2() override;
   void Reflect(engine::Reflector& r) override;
 };
 

@@ -111,17 +111,11 @@ const StepTween kplatesmoveB = RowTween(TweenKind::Move, 0.4f, 2.5f, true, "ease
 constexpr IndexDelay kplatesmoveDelay{2, 1, 1};
 }  // namespace
 
-void platesmove::Start() { AfterStat1(); }
 void platesmove::AfterStat1() {
   RowStep(*this, "AfterStat1", "Steps", Steps, kplatesmoveA, kplatesmoveDelay, "AfterStat2", 2.5f);
 }
 void platesmove::AfterStat2() {
   RowStep(*this, "AfterStat2", "Steps", Steps, kplatesmoveB, kplatesmoveDelay, "AfterStat1", 2.5f);
-}
-void platesmove::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
-  r.m("AfterStat1", &platesmove::AfterStat1);
-  r.m("AfterStat2", &platesmove::AfterStat2);
 }
 
 // ---------------------------------------------------------------- SeaSawMove
@@ -162,7 +156,6 @@ StepTween PlatePoint(const Platesmovewithboxe& self, float time) {
 }
 }  // namespace
 
-void Platesmovewithboxe::Start() { AfterStat1(); }
 void Platesmovewithboxe::AfterStat1() {
   RowStep(*this, "AfterStat1", "Steps", Steps, PlatePoint(*this, time), kPlatesWithBoxDelay,
           "AfterStat2", 3);
@@ -173,13 +166,11 @@ void Platesmovewithboxe::AfterStat2() {
           "AfterStat1", 3);
 }
 void Platesmovewithboxe::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
+  StepsPiece::Reflect(r);
   r.f("time", time);
   r.f("x", x);
   r.f("y", y);
   r.f("z", z);
-  r.m("AfterStat1", &Platesmovewithboxe::AfterStat1);
-  r.m("AfterStat2", &Platesmovewithboxe::AfterStat2);
 }
 
 // ---------------------------------------------------------------- SinglePalteMoveLvl5
@@ -204,7 +195,6 @@ void PlateAndWaterStep(SinglePalteMoveLvl5& self, const char* step, float plateZ
 }
 }  // namespace
 
-void SinglePalteMoveLvl5::Start() { AfterStat1(); }
 void SinglePalteMoveLvl5::AfterStat1() {
   PlateAndWaterStep(*this, "AfterStat1", 15.4f, -0.75f, "AfterStat2");
 }
@@ -212,10 +202,8 @@ void SinglePalteMoveLvl5::AfterStat2() {
   PlateAndWaterStep(*this, "AfterStat2", 25.4f, 0.75f, "AfterStat1");
 }
 void SinglePalteMoveLvl5::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
+  StepsPiece::Reflect(r);
   r.f("WaterSteps", WaterSteps);
-  r.m("AfterStat1", &SinglePalteMoveLvl5::AfterStat1);
-  r.m("AfterStat2", &SinglePalteMoveLvl5::AfterStat2);
 }
 
 // ---------------------------------------------------------------- BoxesUpDown

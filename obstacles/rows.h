@@ -58,13 +58,10 @@ class StepsPianoMove : public RockRow {
 };
 
 // Row of plates sliding between local x -0.4 and 0.4, 2 s apart.
-class platesmove : public engine::Behaviour {
+class platesmove : public StepsPiece {
  public:
-  obstacles::Targets Steps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // Row of rocks sliding between world x 1.2 and -1.2, 1 s apart.
@@ -85,25 +82,21 @@ class SeaSawMove : public engine::Behaviour {
 
 // Plates sent to the local point (x, y, z): step A over `time`, step B over 3 s, to the same
 // point, so a plate stays there after its first move.
-class Platesmovewithboxe : public engine::Behaviour {
+class Platesmovewithboxe : public StepsPiece {
  public:
-  obstacles::Targets Steps;
   float time = 0;
   float x = 0, y = 0, z = 0;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
+  void AfterStat1() override;
+  void AfterStat2() override;
   void Reflect(engine::Reflector& r) override;
 };
 
 // A plate along local z (`Steps` element 0) and a row of water steps along local x.
-class SinglePalteMoveLvl5 : public engine::Behaviour {
+class SinglePalteMoveLvl5 : public StepsPiece {
  public:
-  obstacles::Targets Steps;
   obstacles::Targets WaterSteps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
+  void AfterStat1() override;
+  void AfterStat2() override;
   void Reflect(engine::Reflector& r) override;
 };
 
