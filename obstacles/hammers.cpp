@@ -70,7 +70,13 @@ void SeaSawLvl3::AfterStat2() {
 
 // ---------------------------------------------------------------- hammers
 
-void TwoSidesHammerHit::Start() { Invoke("AfterStat1", 4); }
+void SwingHammer::Start() { Invoke("AfterStat1", 4); }
+void SwingHammer::Reflect(engine::Reflector& r) {
+  r.f("MySutthi", MySutthi);
+  r.m("AfterStat1", &SwingHammer::AfterStat1);
+  r.m("AfterStat2", &SwingHammer::AfterStat2);
+}
+
 void TwoSidesHammerHit::AfterStat1() {
   TurnStep(*this, obstacles::Single(*this, "AfterStat1", "MySutthi", MySutthi),
            TurnX(85, 0.6f, 0.0f, false, "easeInCirc"), "AfterStat2", 0.7f);
@@ -79,13 +85,7 @@ void TwoSidesHammerHit::AfterStat2() {
   TurnStep(*this, obstacles::Single(*this, "AfterStat2", "MySutthi", MySutthi),
            TurnX(275, 0.6f, 0.0f, false, "easeInCirc"), "AfterStat1", 0.7f);
 }
-void TwoSidesHammerHit::Reflect(engine::Reflector& r) {
-  r.f("MySutthi", MySutthi);
-  r.m("AfterStat1", &TwoSidesHammerHit::AfterStat1);
-  r.m("AfterStat2", &TwoSidesHammerHit::AfterStat2);
-}
 
-void HammerLeftRight::Start() { Invoke("AfterStat1", 4); }
 void HammerLeftRight::AfterStat1() {
   TurnStep(*this, obstacles::Single(*this, "AfterStat1", "MySutthi", MySutthi),
            TurnX(0, 0.5f, 0.0f, false, "easeInCirc"), "AfterStat2", 0.7f);
@@ -93,11 +93,6 @@ void HammerLeftRight::AfterStat1() {
 void HammerLeftRight::AfterStat2() {
   TurnStep(*this, obstacles::Single(*this, "AfterStat2", "MySutthi", MySutthi),
            TurnX(85, 0.5f, 0.0f, false, "easeInCirc"), "AfterStat1", 0.7f);
-}
-void HammerLeftRight::Reflect(engine::Reflector& r) {
-  r.f("MySutthi", MySutthi);
-  r.m("AfterStat1", &HammerLeftRight::AfterStat1);
-  r.m("AfterStat2", &HammerLeftRight::AfterStat2);
 }
 
 // Strikes down (z 0), then lifts 1 s later (z 40) and strikes again 3.5 s after the lift.
