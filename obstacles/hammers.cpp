@@ -40,7 +40,6 @@ void TurnStep(engine::Component& self, GameObject* target, const StepTween& t, c
 
 // ---------------------------------------------------------------- RotateHorizon
 
-void RotateHorizon::Start() { AfterStat1(); }
 void RotateHorizon::AfterStat1() {
   TurnStep(*this, obstacles::Element(*this, "AfterStat1", "Steps", Steps, 0),
            TurnX(80, 2, std::nullopt, true, "easeInSine"), "AfterStat2", 2);
@@ -48,11 +47,6 @@ void RotateHorizon::AfterStat1() {
 void RotateHorizon::AfterStat2() {
   TurnStep(*this, obstacles::Element(*this, "AfterStat2", "Steps", Steps, 0),
            TurnX(100, 2, std::nullopt, true, "easeInSine"), "AfterStat1", 2);
-}
-void RotateHorizon::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
-  r.m("AfterStat1", &RotateHorizon::AfterStat1);
-  r.m("AfterStat2", &RotateHorizon::AfterStat2);
 }
 
 // ---------------------------------------------------------------- SeaSawLvl3
@@ -65,7 +59,6 @@ StepTween SeaSawTilt(float x, const char* next) {
 }
 }  // namespace
 
-void SeaSawLvl3::Start() { AfterStat1(); }
 void SeaSawLvl3::AfterStat1() {
   TurnStep(*this, obstacles::Element(*this, "AfterStat1", "Steps", Steps, 0),
            SeaSawTilt(80, "AfterStat2"), nullptr, 0);
@@ -74,15 +67,16 @@ void SeaSawLvl3::AfterStat2() {
   TurnStep(*this, obstacles::Element(*this, "AfterStat2", "Steps", Steps, 0),
            SeaSawTilt(100, "AfterStat1"), nullptr, 0);
 }
-void SeaSawLvl3::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
-  r.m("AfterStat1", &SeaSawLvl3::AfterStat1);
-  r.m("AfterStat2", &SeaSawLvl3::AfterStat2);
-}
 
 // ---------------------------------------------------------------- hammers
 
-void TwoSidesHammerHit::Start() { Invoke("AfterStat1", 4); }
+void SwingHammer::Start() { Invoke("AfterStat1", 4); }
+void SwingHammer::Reflect(engine::Reflector& r) {
+  r.f("MySutthi", MySutthi);
+  r.m("AfterStat1", &SwingHammer::AfterStat1);
+  r.m("AfterStat2", &SwingHammer::AfterStat2);
+}
+
 void TwoSidesHammerHit::AfterStat1() {
   TurnStep(*this, obstacles::Single(*this, "AfterStat1", "MySutthi", MySutthi),
            TurnX(85, 0.6f, 0.0f, false, "easeInCirc"), "AfterStat2", 0.7f);
@@ -91,13 +85,7 @@ void TwoSidesHammerHit::AfterStat2() {
   TurnStep(*this, obstacles::Single(*this, "AfterStat2", "MySutthi", MySutthi),
            TurnX(275, 0.6f, 0.0f, false, "easeInCirc"), "AfterStat1", 0.7f);
 }
-void TwoSidesHammerHit::Reflect(engine::Reflector& r) {
-  r.f("MySutthi", MySutthi);
-  r.m("AfterStat1", &TwoSidesHammerHit::AfterStat1);
-  r.m("AfterStat2", &TwoSidesHammerHit::AfterStat2);
-}
 
-void HammerLeftRight::Start() { Invoke("AfterStat1", 4); }
 void HammerLeftRight::AfterStat1() {
   TurnStep(*this, obstacles::Single(*this, "AfterStat1", "MySutthi", MySutthi),
            TurnX(0, 0.5f, 0.0f, false, "easeInCirc"), "AfterStat2", 0.7f);
@@ -105,11 +93,6 @@ void HammerLeftRight::AfterStat1() {
 void HammerLeftRight::AfterStat2() {
   TurnStep(*this, obstacles::Single(*this, "AfterStat2", "MySutthi", MySutthi),
            TurnX(85, 0.5f, 0.0f, false, "easeInCirc"), "AfterStat1", 0.7f);
-}
-void HammerLeftRight::Reflect(engine::Reflector& r) {
-  r.f("MySutthi", MySutthi);
-  r.m("AfterStat1", &HammerLeftRight::AfterStat1);
-  r.m("AfterStat2", &HammerLeftRight::AfterStat2);
 }
 
 // Strikes down (z 0), then lifts 1 s later (z 40) and strikes again 3.5 s after the lift.

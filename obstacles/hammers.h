@@ -7,43 +7,42 @@
 #include "obstacles/movers.h"
 
 // A step tilting between local x 80 and 100, every 2 s.
-class RotateHorizon : public engine::Behaviour {
+class RotateHorizon : public StepsPiece {
  public:
-  obstacles::Targets Steps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // A see-saw plate tilting between local x 80 and 100, again as each tilt ends.
-class SeaSawLvl3 : public engine::Behaviour {
+class SeaSawLvl3 : public StepsPiece {
  public:
-  obstacles::Targets Steps;
+  void AfterStat1() override;
+  void AfterStat2() override;
+};
+
+// What both swinging hammers share: the hammer and the two steps, callable by name; step 1
+// first runs 4 s after `Start`.
+class SwingHammer : public engine::Behaviour {
+ public:
+  obstacles::Target MySutthi;
   void Start() override;
-  void AfterStat1();
-  void AfterStat2();
+  virtual void AfterStat1() = 0;
+  virtual void AfterStat2() = 0;
   void Reflect(engine::Reflector& r) override;
 };
 
 // A hammer swinging through 0 between world x 85 and 275 (-85), from 4 s on.
-class TwoSidesHammerHit : public engine::Behaviour {
+class TwoSidesHammerHit : public SwingHammer {
  public:
-  obstacles::Target MySutthi;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // A hammer swinging between world x 0 and 85, from 4 s on.
-class HammerLeftRight : public engine::Behaviour {
+class HammerLeftRight : public SwingHammer {
  public:
-  obstacles::Target MySutthi;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // A hammer striking down to world z 0 and lifting back to 40: a 4.5 s cycle.

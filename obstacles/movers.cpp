@@ -135,14 +135,15 @@ void LiftStep(LiftToFroLvl2& self, const char* step, const float* pose, const ch
 }
 }  // namespace
 
-void LiftToFroLvl2::Start() { AfterStat1(); }
+void StepsPiece::Start() { AfterStat1(); }
+void StepsPiece::Reflect(engine::Reflector& r) {
+  r.f("Steps", Steps);
+  r.m("AfterStat1", &StepsPiece::AfterStat1);
+  r.m("AfterStat2", &StepsPiece::AfterStat2);
+}
+
 void LiftToFroLvl2::AfterStat1() { LiftStep(*this, "AfterStat1", kLiftPoseA, "AfterStat2"); }
 void LiftToFroLvl2::AfterStat2() { LiftStep(*this, "AfterStat2", kLiftPoseB, "AfterStat1"); }
-void LiftToFroLvl2::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
-  r.m("AfterStat1", &LiftToFroLvl2::AfterStat1);
-  r.m("AfterStat2", &LiftToFroLvl2::AfterStat2);
-}
 
 // ---------------------------------------------------------------- single plates
 
@@ -171,7 +172,6 @@ void MeveStep::Reflect(engine::Reflector& r) {
   r.m("AfterStat2", &MeveStep::AfterStat2);
 }
 
-void MoveSinglePlate::Start() { AfterStat1(); }
 void MoveSinglePlate::AfterStat1() {
   SingleStep(*this, Element(*this, "AfterStat1", "Steps", Steps, 0),
              MoveX(6, 2.5f, 0.0f, kInOutSine), "AfterStat2", 2.5f);
@@ -180,13 +180,7 @@ void MoveSinglePlate::AfterStat2() {
   SingleStep(*this, Element(*this, "AfterStat2", "Steps", Steps, 0),
              MoveX(-6, 2.5f, 0.0f, kInOutSine), "AfterStat1", 2.5f);
 }
-void MoveSinglePlate::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
-  r.m("AfterStat1", &MoveSinglePlate::AfterStat1);
-  r.m("AfterStat2", &MoveSinglePlate::AfterStat2);
-}
 
-void MovePlateTen::Start() { AfterStat1(); }
 void MovePlateTen::AfterStat1() {
   SingleStep(*this, Element(*this, "AfterStat1", "Steps", Steps, 0),
              MoveX(162.5f, 2.5f, 0.0f, kInOutSine), "AfterStat2", 2.5f);
@@ -194,11 +188,6 @@ void MovePlateTen::AfterStat1() {
 void MovePlateTen::AfterStat2() {
   SingleStep(*this, Element(*this, "AfterStat2", "Steps", Steps, 0),
              MoveX(151.5f, 2.5f, 0.0f, kInOutSine), "AfterStat1", 2.5f);
-}
-void MovePlateTen::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
-  r.m("AfterStat1", &MovePlateTen::AfterStat1);
-  r.m("AfterStat2", &MovePlateTen::AfterStat2);
 }
 
 namespace {
@@ -214,17 +203,11 @@ void TwoPlatesStep(SinglePlateToFroLvl2& self, const char* step, float x0, float
 }
 }  // namespace
 
-void SinglePlateToFroLvl2::Start() { AfterStat1(); }
 void SinglePlateToFroLvl2::AfterStat1() {
   TwoPlatesStep(*this, "AfterStat1", 7.7f, -29, "AfterStat2");
 }
 void SinglePlateToFroLvl2::AfterStat2() {
   TwoPlatesStep(*this, "AfterStat2", -2.6f, -14, "AfterStat1");
-}
-void SinglePlateToFroLvl2::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
-  r.m("AfterStat1", &SinglePlateToFroLvl2::AfterStat1);
-  r.m("AfterStat2", &SinglePlateToFroLvl2::AfterStat2);
 }
 
 void ZdirMovePlate::Start() { AfterStat1(); }
@@ -277,27 +260,24 @@ StepTween Pose(TweenKind kind, float x, float y, float z, float time, float dela
 }
 }  // namespace
 
-void StagesUpDown::Start() { AfterStat1(); }
 void StagesUpDown::AfterStat1() { StagesStep(*this, "AfterStat1", Up_Val, "AfterStat2"); }
 void StagesUpDown::AfterStat2() { StagesStep(*this, "AfterStat2", Down_Val, "AfterStat1"); }
 void StagesUpDown::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
+  StepsPiece::Reflect(r);
   r.f("Up_Val", Up_Val);
   r.f("Down_Val", Down_Val);
-  r.m("AfterStat1", &StagesUpDown::AfterStat1);
-  r.m("AfterStat2", &StagesUpDown::AfterStat2);
 }
 
-void MoveToandFro::Start() { LongDist(); }
-void MoveToandFro::LongDist() {
+void PolePoses::Start() { LongDist(); }
+void PolePoses::LongDist() {
   if (GameObject* g = Single(*this, "LongDist", "Pole", Pole))
-    Request(*this, *g, Pose(TweenKind::Move, x1, y1, z1, 1, 0.6f, "ShortDist"));
+    Request(*this, *g, Pose(kind_, x1, y1, z1, longTime_, 0.6f, "ShortDist"));
 }
-void MoveToandFro::ShortDist() {
+void PolePoses::ShortDist() {
   if (GameObject* g = Single(*this, "ShortDist", "Pole", Pole))
-    Request(*this, *g, Pose(TweenKind::Move, x2, y2, z2, 1, 0.5f, "LongDist"));
+    Request(*this, *g, Pose(kind_, x2, y2, z2, 1, 0.5f, "LongDist"));
 }
-void MoveToandFro::Reflect(engine::Reflector& r) {
+void PolePoses::Reflect(engine::Reflector& r) {
   r.f("Pole", Pole);
   r.f("x1", x1);
   r.f("y1", y1);
@@ -305,29 +285,8 @@ void MoveToandFro::Reflect(engine::Reflector& r) {
   r.f("x2", x2);
   r.f("y2", y2);
   r.f("z2", z2);
-  r.m("LongDist", &MoveToandFro::LongDist);
-  r.m("ShortDist", &MoveToandFro::ShortDist);
-}
-
-void ScaleObject::Start() { LongDist(); }
-void ScaleObject::LongDist() {
-  if (GameObject* g = Single(*this, "LongDist", "Pole", Pole))
-    Request(*this, *g, Pose(TweenKind::Scale, x1, y1, z1, 0.5f, 0.6f, "ShortDist"));
-}
-void ScaleObject::ShortDist() {
-  if (GameObject* g = Single(*this, "ShortDist", "Pole", Pole))
-    Request(*this, *g, Pose(TweenKind::Scale, x2, y2, z2, 1, 0.5f, "LongDist"));
-}
-void ScaleObject::Reflect(engine::Reflector& r) {
-  r.f("Pole", Pole);
-  r.f("x1", x1);
-  r.f("y1", y1);
-  r.f("z1", z1);
-  r.f("x2", x2);
-  r.f("y2", y2);
-  r.f("z2", z2);
-  r.m("LongDist", &ScaleObject::LongDist);
-  r.m("ShortDist", &ScaleObject::ShortDist);
+  r.m("LongDist", &PolePoses::LongDist);
+  r.m("ShortDist", &PolePoses::ShortDist);
 }
 
 // ---------------------------------------------------------------- BoxesScaleAi

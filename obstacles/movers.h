@@ -54,14 +54,22 @@ void Spin(const engine::Component& self, const char* method, const char* field,
 
 }  // namespace obstacles
 
-// Three lift plates swapping ends along local x (element 1 parks at -35).
-class LiftToFroLvl2 : public engine::Behaviour {
+// What the pieces moving a scene-set `Steps` array share: the array and the two steps,
+// callable by name; `Start` runs step 1. Each piece says what its steps do.
+class StepsPiece : public engine::Behaviour {
  public:
   obstacles::Targets Steps;
   void Start() override;
-  void AfterStat1();
-  void AfterStat2();
+  virtual void AfterStat1() = 0;
+  virtual void AfterStat2() = 0;
   void Reflect(engine::Reflector& r) override;
+};
+
+// Three lift plates swapping ends along local x (element 1 parks at -35).
+class LiftToFroLvl2 : public StepsPiece {
+ public:
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // One step sliding between local x 7 and -7.
@@ -75,33 +83,24 @@ class MeveStep : public engine::Behaviour {
 };
 
 // One plate sliding between local x 6 and -6.
-class MoveSinglePlate : public engine::Behaviour {
+class MoveSinglePlate : public StepsPiece {
  public:
-  obstacles::Targets Steps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // One plate sliding between local x 162.5 and 151.5.
-class MovePlateTen : public engine::Behaviour {
+class MovePlateTen : public StepsPiece {
  public:
-  obstacles::Targets Steps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // Two plates: element 0 along local x, element 1 along local z.
-class SinglePlateToFroLvl2 : public engine::Behaviour {
+class SinglePlateToFroLvl2 : public StepsPiece {
  public:
-  obstacles::Targets Steps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // One plate sliding between local z -177.5 and -188.5.
@@ -115,39 +114,46 @@ class ZdirMovePlate : public engine::Behaviour {
 };
 
 // Two stages rising to local y `Up_Val` and sinking to `Down_Val` (completion chain).
-class StagesUpDown : public engine::Behaviour {
+class StagesUpDown : public StepsPiece {
  public:
-  obstacles::Targets Steps;
   float Up_Val = 0;
   float Down_Val = 0;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
+  void AfterStat1() override;
+  void AfterStat2() override;
   void Reflect(engine::Reflector& r) override;
+};
+
+// What both pole pieces share: the pole, its two scene-set poses and the two steps of their
+// completion chain, callable by name. `LongDist` tweens to pose 1 (after 0.6 s), `ShortDist`
+// to pose 2 (after 0.5 s, over 1 s); each calls the other when its tween ends.
+class PolePoses : public engine::Behaviour {
+ public:
+  obstacles::Target Pole;
+  float x1 = 0, y1 = 0, z1 = 0;
+  float x2 = 0, y2 = 0, z2 = 0;
+  void Start() override;
+  virtual void LongDist();
+  virtual void ShortDist();
+  void Reflect(engine::Reflector& r) override;
+
+ protected:
+  PolePoses(obstacles::TweenKind kind, float longTime) : kind_(kind), longTime_(longTime) {}
+
+ private:
+  obstacles::TweenKind kind_;
+  float longTime_;  // seconds of the tween to pose 1
 };
 
 // A pole moving between two local positions (completion chain).
-class MoveToandFro : public engine::Behaviour {
+class MoveToandFro : public PolePoses {
  public:
-  obstacles::Target Pole;
-  float x1 = 0, y1 = 0, z1 = 0;
-  float x2 = 0, y2 = 0, z2 = 0;
-  void Start() override;
-  void LongDist();
-  void ShortDist();
-  void Reflect(engine::Reflector& r) override;
+  MoveToandFro() : PolePoses(obstacles::TweenKind::Move, 1) {}
 };
 
 // A pole stretching between two scales (completion chain).
-class ScaleObject : public engine::Behaviour {
+class ScaleObject : public PolePoses {
  public:
-  obstacles::Target Pole;
-  float x1 = 0, y1 = 0, z1 = 0;
-  float x2 = 0, y2 = 0, z2 = 0;
-  void Start() override;
-  void LongDist();
-  void ShortDist();
-  void Reflect(engine::Reflector& r) override;
+  ScaleObject() : PolePoses(obstacles::TweenKind::Scale, 0.5f) {}
 };
 
 // A gift box popping out (local z scale 0.3) and back in (0).

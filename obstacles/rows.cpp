@@ -43,120 +43,65 @@ void RowStep(engine::Component& self, const char* step, const char* field,
 
 }  // namespace
 
-// ---------------------------------------------------------------- StepsMovingThreadT
+// ---------------------------------------------------------------- RockRow
+
+namespace obstacles {
+struct RowMotion {
+  StepTween a, b;
+  IndexDelay delay;
+  float period;
+};
+}  // namespace obstacles
+
+void RockRow::Start() { AfterStat1(); }
+void RockRow::AfterStat1() {
+  RowStep(*this, "AfterStat1", "Rocks", Rocks, motion_->a, motion_->delay, "AfterStat2",
+          motion_->period);
+}
+void RockRow::AfterStat2() {
+  RowStep(*this, "AfterStat2", "Rocks", Rocks, motion_->b, motion_->delay, "AfterStat1",
+          motion_->period);
+}
+void RockRow::Reflect(engine::Reflector& r) {
+  r.f("Rocks", Rocks);
+  r.m("AfterStat1", &RockRow::AfterStat1);
+  r.m("AfterStat2", &RockRow::AfterStat2);
+}
 
 namespace {
-const StepTween kStepsMovingThreadTA = RowTween(TweenKind::Move, -285, 2.5f, true, "easeInSine");
-const StepTween kStepsMovingThreadTB = RowTween(TweenKind::Move, -338, 2.5f, true, "easeInSine");
-constexpr IndexDelay kStepsMovingThreadTDelay{2, 2, 5};
+using obstacles::RowMotion;
+const RowMotion kStepsMovingThreadT{RowTween(TweenKind::Move, -285, 2.5f, true, "easeInSine"),
+                                    RowTween(TweenKind::Move, -338, 2.5f, true, "easeInSine"),
+                                    {2, 2, 5},
+                                    2.5f};
+const RowMotion kStepsMovingThread{RowTween(TweenKind::Move, 72, 2.5f, true, "easeInSine"),
+                                   RowTween(TweenKind::Move, 27, 2.5f, true, "easeInSine"),
+                                   {2, 2, 5},
+                                   2.5f};
+const RowMotion kMoveThreadPlates{RowTween(TweenKind::Move, -62, 2.5f, true, "easeInSine"),
+                                  RowTween(TweenKind::Move, -70, 2.5f, true, "easeInSine"),
+                                  {2, 2, 5},
+                                  2.5f};
+const RowMotion kThreadsStepsMove{RowTween(TweenKind::Move, -0.77f, 3, true, "easeInSine"),
+                                  RowTween(TweenKind::Move, 0.77f, 3, true, "easeInSine"),
+                                  {2, 2, 5},
+                                  3};
+const RowMotion kStepsPianoMove{RowTween(TweenKind::Move, -0.6f, 2.5f, true, "easeInSine"),
+                                RowTween(TweenKind::Move, 0.9f, 2.5f, true, "easeInSine"),
+                                {2, 0, 5},
+                                2.5f};
+const RowMotion kStepsToandFro{RowTween(TweenKind::Move, 1.2f, 2.5f, false, "easeInSine"),
+                               RowTween(TweenKind::Move, -1.2f, 2.5f, false, "easeInSine"),
+                               {1, 2, 1},
+                               2.5f};
 }  // namespace
 
-void StepsMovingThreadT::Start() { AfterStat1(); }
-void StepsMovingThreadT::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsMovingThreadTA, kStepsMovingThreadTDelay,
-          "AfterStat2", 2.5f);
-}
-void StepsMovingThreadT::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsMovingThreadTB, kStepsMovingThreadTDelay,
-          "AfterStat1", 2.5f);
-}
-void StepsMovingThreadT::Reflect(engine::Reflector& r) {
-  r.f("Rocks", Rocks);
-  r.m("AfterStat1", &StepsMovingThreadT::AfterStat1);
-  r.m("AfterStat2", &StepsMovingThreadT::AfterStat2);
-}
-
-// ---------------------------------------------------------------- StepsMovingThread
-
-namespace {
-const StepTween kStepsMovingThreadA = RowTween(TweenKind::Move, 72, 2.5f, true, "easeInSine");
-const StepTween kStepsMovingThreadB = RowTween(TweenKind::Move, 27, 2.5f, true, "easeInSine");
-constexpr IndexDelay kStepsMovingThreadDelay{2, 2, 5};
-}  // namespace
-
-void StepsMovingThread::Start() { AfterStat1(); }
-void StepsMovingThread::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsMovingThreadA, kStepsMovingThreadDelay,
-          "AfterStat2", 2.5f);
-}
-void StepsMovingThread::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsMovingThreadB, kStepsMovingThreadDelay,
-          "AfterStat1", 2.5f);
-}
-void StepsMovingThread::Reflect(engine::Reflector& r) {
-  r.f("Rocks", Rocks);
-  r.m("AfterStat1", &StepsMovingThread::AfterStat1);
-  r.m("AfterStat2", &StepsMovingThread::AfterStat2);
-}
-
-// ---------------------------------------------------------------- MoveThreadPlates
-
-namespace {
-const StepTween kMoveThreadPlatesA = RowTween(TweenKind::Move, -62, 2.5f, true, "easeInSine");
-const StepTween kMoveThreadPlatesB = RowTween(TweenKind::Move, -70, 2.5f, true, "easeInSine");
-constexpr IndexDelay kMoveThreadPlatesDelay{2, 2, 5};
-}  // namespace
-
-void MoveThreadPlates::Start() { AfterStat1(); }
-void MoveThreadPlates::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kMoveThreadPlatesA, kMoveThreadPlatesDelay,
-          "AfterStat2", 2.5f);
-}
-void MoveThreadPlates::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kMoveThreadPlatesB, kMoveThreadPlatesDelay,
-          "AfterStat1", 2.5f);
-}
-void MoveThreadPlates::Reflect(engine::Reflector& r) {
-  r.f("Rocks", Rocks);
-  r.m("AfterStat1", &MoveThreadPlates::AfterStat1);
-  r.m("AfterStat2", &MoveThreadPlates::AfterStat2);
-}
-
-// ---------------------------------------------------------------- ThreadsStepsMove
-
-namespace {
-const StepTween kThreadsStepsMoveA = RowTween(TweenKind::Move, -0.77f, 3, true, "easeInSine");
-const StepTween kThreadsStepsMoveB = RowTween(TweenKind::Move, 0.77f, 3, true, "easeInSine");
-constexpr IndexDelay kThreadsStepsMoveDelay{2, 2, 5};
-}  // namespace
-
-void ThreadsStepsMove::Start() { AfterStat1(); }
-void ThreadsStepsMove::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kThreadsStepsMoveA, kThreadsStepsMoveDelay,
-          "AfterStat2", 3);
-}
-void ThreadsStepsMove::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kThreadsStepsMoveB, kThreadsStepsMoveDelay,
-          "AfterStat1", 3);
-}
-void ThreadsStepsMove::Reflect(engine::Reflector& r) {
-  r.f("Rocks", Rocks);
-  r.m("AfterStat1", &ThreadsStepsMove::AfterStat1);
-  r.m("AfterStat2", &ThreadsStepsMove::AfterStat2);
-}
-
-// ---------------------------------------------------------------- StepsPianoMove
-
-namespace {
-const StepTween kStepsPianoMoveA = RowTween(TweenKind::Move, -0.6f, 2.5f, true, "easeInSine");
-const StepTween kStepsPianoMoveB = RowTween(TweenKind::Move, 0.9f, 2.5f, true, "easeInSine");
-constexpr IndexDelay kStepsPianoMoveDelay{2, 0, 5};
-}  // namespace
-
-void StepsPianoMove::Start() { AfterStat1(); }
-void StepsPianoMove::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsPianoMoveA, kStepsPianoMoveDelay, "AfterStat2",
-          2.5f);
-}
-void StepsPianoMove::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsPianoMoveB, kStepsPianoMoveDelay, "AfterStat1",
-          2.5f);
-}
-void StepsPianoMove::Reflect(engine::Reflector& r) {
-  r.f("Rocks", Rocks);
-  r.m("AfterStat1", &StepsPianoMove::AfterStat1);
-  r.m("AfterStat2", &StepsPianoMove::AfterStat2);
-}
+StepsMovingThreadT::StepsMovingThreadT() : RockRow(kStepsMovingThreadT) {}
+StepsMovingThread::StepsMovingThread() : RockRow(kStepsMovingThread) {}
+MoveThreadPlates::MoveThreadPlates() : RockRow(kMoveThreadPlates) {}
+ThreadsStepsMove::ThreadsStepsMove() : RockRow(kThreadsStepsMove) {}
+StepsPianoMove::StepsPianoMove() : RockRow(kStepsPianoMove) {}
+StepsToandFro::StepsToandFro() : RockRow(kStepsToandFro) {}
 
 // ---------------------------------------------------------------- platesmove
 
@@ -166,40 +111,11 @@ const StepTween kplatesmoveB = RowTween(TweenKind::Move, 0.4f, 2.5f, true, "ease
 constexpr IndexDelay kplatesmoveDelay{2, 1, 1};
 }  // namespace
 
-void platesmove::Start() { AfterStat1(); }
 void platesmove::AfterStat1() {
   RowStep(*this, "AfterStat1", "Steps", Steps, kplatesmoveA, kplatesmoveDelay, "AfterStat2", 2.5f);
 }
 void platesmove::AfterStat2() {
   RowStep(*this, "AfterStat2", "Steps", Steps, kplatesmoveB, kplatesmoveDelay, "AfterStat1", 2.5f);
-}
-void platesmove::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
-  r.m("AfterStat1", &platesmove::AfterStat1);
-  r.m("AfterStat2", &platesmove::AfterStat2);
-}
-
-// ---------------------------------------------------------------- StepsToandFro
-
-namespace {
-const StepTween kStepsToandFroA = RowTween(TweenKind::Move, 1.2f, 2.5f, false, "easeInSine");
-const StepTween kStepsToandFroB = RowTween(TweenKind::Move, -1.2f, 2.5f, false, "easeInSine");
-constexpr IndexDelay kStepsToandFroDelay{1, 2, 1};
-}  // namespace
-
-void StepsToandFro::Start() { AfterStat1(); }
-void StepsToandFro::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Rocks", Rocks, kStepsToandFroA, kStepsToandFroDelay, "AfterStat2",
-          2.5f);
-}
-void StepsToandFro::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Rocks", Rocks, kStepsToandFroB, kStepsToandFroDelay, "AfterStat1",
-          2.5f);
-}
-void StepsToandFro::Reflect(engine::Reflector& r) {
-  r.f("Rocks", Rocks);
-  r.m("AfterStat1", &StepsToandFro::AfterStat1);
-  r.m("AfterStat2", &StepsToandFro::AfterStat2);
 }
 
 // ---------------------------------------------------------------- SeaSawMove
@@ -240,7 +156,6 @@ StepTween PlatePoint(const Platesmovewithboxe& self, float time) {
 }
 }  // namespace
 
-void Platesmovewithboxe::Start() { AfterStat1(); }
 void Platesmovewithboxe::AfterStat1() {
   RowStep(*this, "AfterStat1", "Steps", Steps, PlatePoint(*this, time), kPlatesWithBoxDelay,
           "AfterStat2", 3);
@@ -251,13 +166,11 @@ void Platesmovewithboxe::AfterStat2() {
           "AfterStat1", 3);
 }
 void Platesmovewithboxe::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
+  StepsPiece::Reflect(r);
   r.f("time", time);
   r.f("x", x);
   r.f("y", y);
   r.f("z", z);
-  r.m("AfterStat1", &Platesmovewithboxe::AfterStat1);
-  r.m("AfterStat2", &Platesmovewithboxe::AfterStat2);
 }
 
 // ---------------------------------------------------------------- SinglePalteMoveLvl5
@@ -282,7 +195,6 @@ void PlateAndWaterStep(SinglePalteMoveLvl5& self, const char* step, float plateZ
 }
 }  // namespace
 
-void SinglePalteMoveLvl5::Start() { AfterStat1(); }
 void SinglePalteMoveLvl5::AfterStat1() {
   PlateAndWaterStep(*this, "AfterStat1", 15.4f, -0.75f, "AfterStat2");
 }
@@ -290,10 +202,8 @@ void SinglePalteMoveLvl5::AfterStat2() {
   PlateAndWaterStep(*this, "AfterStat2", 25.4f, 0.75f, "AfterStat1");
 }
 void SinglePalteMoveLvl5::Reflect(engine::Reflector& r) {
-  r.f("Steps", Steps);
+  StepsPiece::Reflect(r);
   r.f("WaterSteps", WaterSteps);
-  r.m("AfterStat1", &SinglePalteMoveLvl5::AfterStat1);
-  r.m("AfterStat2", &SinglePalteMoveLvl5::AfterStat2);
 }
 
 // ---------------------------------------------------------------- BoxesUpDown

@@ -5,74 +5,69 @@
 
 #include "obstacles/movers.h"
 
-// Row of rocks rippling between local x -285 and -338.
-class StepsMovingThreadT : public engine::Behaviour {
+namespace obstacles {
+struct RowMotion;  // the two poses of a row, its delays by index and its step period
+}  // namespace obstacles
+
+// What every row of rocks shares: the scene-set row and the two steps, callable by name. Each
+// step sends every rock to its pose with the rock's delay, then calls the other step after the
+// period.
+class RockRow : public engine::Behaviour {
  public:
   obstacles::Targets Rocks;
   void Start() override;
-  void AfterStat1();
-  void AfterStat2();
+  virtual void AfterStat1();
+  virtual void AfterStat2();
   void Reflect(engine::Reflector& r) override;
+
+ protected:
+  explicit RockRow(const obstacles::RowMotion& motion) : motion_(&motion) {}
+
+ private:
+  const obstacles::RowMotion* motion_;
+};
+
+// Row of rocks rippling between local x -285 and -338.
+class StepsMovingThreadT : public RockRow {
+ public:
+  StepsMovingThreadT();
 };
 
 // Row of rocks rippling between local x 72 and 27.
-class StepsMovingThread : public engine::Behaviour {
+class StepsMovingThread : public RockRow {
  public:
-  obstacles::Targets Rocks;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  StepsMovingThread();
 };
 
 // Row of plates rippling between local x -62 and -70.
-class MoveThreadPlates : public engine::Behaviour {
+class MoveThreadPlates : public RockRow {
  public:
-  obstacles::Targets Rocks;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  MoveThreadPlates();
 };
 
 // Row of steps rippling between local x -0.77 and 0.77.
-class ThreadsStepsMove : public engine::Behaviour {
+class ThreadsStepsMove : public RockRow {
  public:
-  obstacles::Targets Rocks;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  ThreadsStepsMove();
 };
 
 // Row of piano steps rippling between local x -0.6 and 0.9.
-class StepsPianoMove : public engine::Behaviour {
+class StepsPianoMove : public RockRow {
  public:
-  obstacles::Targets Rocks;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  StepsPianoMove();
 };
 
 // Row of plates sliding between local x -0.4 and 0.4, 2 s apart.
-class platesmove : public engine::Behaviour {
+class platesmove : public StepsPiece {
  public:
-  obstacles::Targets Steps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  void AfterStat1() override;
+  void AfterStat2() override;
 };
 
 // Row of rocks sliding between world x 1.2 and -1.2, 1 s apart.
-class StepsToandFro : public engine::Behaviour {
+class StepsToandFro : public RockRow {
  public:
-  obstacles::Targets Rocks;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
-  void Reflect(engine::Reflector& r) override;
+  StepsToandFro();
 };
 
 // Row of see-saw plates tilting between local x 80 and 100 degrees.
@@ -87,25 +82,21 @@ class SeaSawMove : public engine::Behaviour {
 
 // Plates sent to the local point (x, y, z): step A over `time`, step B over 3 s, to the same
 // point, so a plate stays there after its first move.
-class Platesmovewithboxe : public engine::Behaviour {
+class Platesmovewithboxe : public StepsPiece {
  public:
-  obstacles::Targets Steps;
   float time = 0;
   float x = 0, y = 0, z = 0;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
+  void AfterStat1() override;
+  void AfterStat2() override;
   void Reflect(engine::Reflector& r) override;
 };
 
 // A plate along local z (`Steps` element 0) and a row of water steps along local x.
-class SinglePalteMoveLvl5 : public engine::Behaviour {
+class SinglePalteMoveLvl5 : public StepsPiece {
  public:
-  obstacles::Targets Steps;
   obstacles::Targets WaterSteps;
-  void Start() override;
-  void AfterStat1();
-  void AfterStat2();
+  void AfterStat1() override;
+  void AfterStat2() override;
   void Reflect(engine::Reflector& r) override;
 };
 
