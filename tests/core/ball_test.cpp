@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/camera_controller.h"
+#include "tests/core/expect_vector.h"
 #include "core/game_manager.h"
 #include "core/player_controller.h"
 #include "core/save_data.h"
@@ -34,11 +35,6 @@ using engine::Vector3;
 
 namespace {
 
-void ExpectNear(Vector3 got, Vector3 want, float eps = 1e-3f) {
-  EXPECT_NEAR(got.x, want.x, eps) << engine::ToString(got);
-  EXPECT_NEAR(got.y, want.y, eps) << engine::ToString(got);
-  EXPECT_NEAR(got.z, want.z, eps) << engine::ToString(got);
-}
 
 // The input's z lands on the camera's forward flattened onto the ground, its x on its right.
 TEST(CameraflatTest, MapsTheInputOntoTheCamerasGroundFrame) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/camera_controller.h"
+#include "tests/core/expect_vector.h"
 #include "core/legacy_cameras.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -16,11 +17,6 @@ using engine::Vector3;
 
 namespace {
 
-void ExpectNear(Vector3 got, Vector3 want, float eps = 1e-3f) {
-  EXPECT_NEAR(got.x, want.x, eps) << engine::ToString(got);
-  EXPECT_NEAR(got.y, want.y, eps) << engine::ToString(got);
-  EXPECT_NEAR(got.z, want.z, eps) << engine::ToString(got);
-}
 
 const Vector3 kBase{0, 3.5f, -7};
 
