@@ -2,12 +2,7 @@
 
 #include <string>
 
-#if __has_include("engine/tween/tween.h")
 #include "engine/tween/tween.h"
-#define OBSTACLES_HAVE_TWEENS 1
-#else
-#define OBSTACLES_HAVE_TWEENS 0
-#endif
 
 using engine::GameObject;
 using obstacles::Element;
@@ -41,8 +36,6 @@ GameObject* Element(const engine::Component& self, const char* step, const char*
   return g;
 }
 
-#if OBSTACLES_HAVE_TWEENS
-
 void Request(engine::Component& self, GameObject& target, const StepTween& t) {
   engine::TweenArgs args;
   if (t.x) args.Set("x", *t.x);
@@ -72,12 +65,6 @@ void Request(engine::Component& self, GameObject& target, const StepTween& t) {
     engine::Log::Error(engine::Describe(&self) + ": " + e.what());
   }
 }
-
-#else  // the tween facility is not in this build yet: the pieces stand still
-
-void Request(engine::Component&, GameObject&, const StepTween&) {}
-
-#endif
 
 void StartSpin(engine::Component& self, const char* method, float delay) {
   self.InvokeRepeating(method, delay, engine::Time::deltaTime());

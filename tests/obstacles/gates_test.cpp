@@ -12,15 +12,9 @@
 
 #include "core/game_manager.h"
 #include "engine/core/engine.h"
-#include "engine/tween/tween.h"
-
-#if __has_include("engine/physics/collider.h")
-#define GATES_TEST_PHYSICS 1
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#else
-#define GATES_TEST_PHYSICS 0
-#endif
+#include "engine/tween/tween.h"
 
 using engine::GameObject;
 using engine::Runtime;
@@ -61,9 +55,7 @@ class GateTest : public ::testing::Test {
     GameObject* root = GameObject::Create("GateTrigger");
     gate = GameObject::Create("Gate");
     gate->transform().SetParent(&root->transform(), false);
-#if GATES_TEST_PHYSICS
     if (withCollider) blocker = gate->AddComponent<engine::BoxCollider>();
-#endif
     G* g = root->AddComponent<G>();
     g->Gate = gate;
     return g;
@@ -142,11 +134,9 @@ TEST_F(GateTest, ShutWithAKeyMissingOpenWithAllKeys) {
   GameManager::AllKeysCollected = true;
   key->SetActive(true);
   g->Entered(*ball);
-#if GATES_TEST_PHYSICS
   EXPECT_FALSE(blocker->enabled());
   EXPECT_FALSE(key->activeSelf());
   EXPECT_TRUE(errors.empty());
-#endif
   Seconds(0.15f);
   EXPECT_FLOAT_EQ(GateY(), 7);  // the open waits its delay
   Seconds(0.85f);
@@ -196,20 +186,15 @@ TEST_F(GateTest, LevelOneGateMovesOnlyTheGate) {
   Seconds(0.6f);
   EXPECT_NEAR(GateY(), 0.3f, 1e-3f);
   EXPECT_FALSE(key->activeSelf());
-#if GATES_TEST_PHYSICS
   EXPECT_TRUE(blocker->enabled());
-#endif
   GameManager::AllKeysCollected = true;
   g->Entered(*ball);
   Seconds(1);
   EXPECT_NEAR(GateY(), -0.4f, 1e-3f);
-#if GATES_TEST_PHYSICS
   EXPECT_TRUE(blocker->enabled());
-#endif
   EXPECT_FALSE(key->activeSelf());
 }
 
-#if GATES_TEST_PHYSICS
 // Through the physics engine: a ball rolling into the trigger shuts the gate.
 TEST_F(GateTest, ARollingBallEntersTheTrigger) {
   GateLevelTwo* g = MakeGate<GateLevelTwo>();
@@ -227,7 +212,6 @@ TEST_F(GateTest, ARollingBallEntersTheTrigger) {
   Seconds(1);
   EXPECT_NEAR(GateY(), 7, 1e-3f);
 }
-#endif
 
 // ---- in the shipped levels ----
 
@@ -243,43 +227,13 @@ TEST_F(GateTest, ARollingBallEntersTheTrigger) {
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
 #include "obstacles/cars.h"
+#include "tests/obstacles/game_scene_fixture.h"
 
 namespace {
 
-class LevelPiecesTest : public ::testing::Test {
+class LevelPiecesTest : public GameSceneTest {
  protected:
-  void SetUp() override {
-    std::string t = std::filesystem::temp_directory_path().string() + "/ballgame-gates-XXXXXX";
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    dir_ = t;
-    engine::AppSettings s;
-    s.persistentDataPath = dir_;
-    s.dataPath = BALLGAME_SOURCE_DIR "/data";
-    engine::Application::Configure(s);
-    engine::PlayerPrefs::Close();
-    Runtime::Reset();
-    ResetGame();
-    ASSERT_TRUE(engine::SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
-  }
-  void TearDown() override {
-    Runtime::Reset();
-    ResetGame();
-    engine::PlayerPrefs::Close();
-    engine::Application::Configure({});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  static void ResetGame() {
-    StaticVariables::ResetStatics();
-    Savepoints::ResetStatics();
-    GameManager::ResetStatics();
-    PlayerController::ResetStatics();
-    uiManager::ResetStatics();
-  }
-  static void Load(int levelsCompleted) {
-    SaveDataHandler::WriteProgressPreset({{"levelsCompleted", levelsCompleted}});
-    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("BallGame_Iron"));
-  }
+  static void Load(int levelsCompleted) { LoadGame(levelsCompleted); }
   static void Seconds(float s) { Runtime::Get().Run(static_cast<int>(s * 60), kFrame); }
   static GameObject& Ball() { return *GameObject::FindWithTag("Player"); }
   // Sends the ball rolling from `at` with `velocity`.
@@ -289,7 +243,6 @@ class LevelPiecesTest : public ::testing::Test {
     rb->SetAngularVelocity({});
     rb->SetVelocity(velocity);
   }
-  std::string dir_;
 };
 
 // Level 3: the ball rolling at the goal with a key missing is stopped by the gate and

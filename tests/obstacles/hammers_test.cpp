@@ -3,32 +3,13 @@
 // the ball through the physics.
 #include "obstacles/hammers.h"
 
-#include "tests/obstacles/pingpong_fixture.h"
-
-#if __has_include("engine/physics/physics.h")
-#include "engine/physics/physics.h"
-#define HAMMER_TEST_PHYSICS 1
-#else
-#define HAMMER_TEST_PHYSICS 0
-#endif
-
-#if HAMMER_TEST_PHYSICS &&                                                                \
-    __has_include(                                                                        \
-        "engine/input/input.h") &&                                                        \
-        __has_include("engine/render/camera.h") &&                                        \
-                      __has_include("engine/tween/tween.h") &&                            \
-                                    __has_include("engine/audio/audio_mixer.h") &&        \
-                                                  __has_include("core/game_manager.h") && \
-                                                                __has_include("core/ui_manager.h")
-#define HAMMER_TEST_BALL 1
 #include "core/game_manager.h"
 #include "core/player_controller.h"
 #include "core/savepoints.h"
 #include "core/static_variables.h"
 #include "core/ui_manager.h"
-#else
-#define HAMMER_TEST_BALL 0
-#endif
+#include "engine/physics/physics.h"
+#include "tests/obstacles/pingpong_fixture.h"
 
 namespace obstacletest {
 namespace {
@@ -43,7 +24,6 @@ class HammersTest : public PiecesTest {
 // Two-sided hammer: from 4 s, 0.6 s swings to x 85 and to x 275 (-85), 0.7 s apart, never
 // passing x 180; one placed at x 300 first swings up through 360 (the shorter 145 degrees).
 TEST_F(HammersTest, TwoSidedHammerSwingsThroughZero) {
-  REQUIRE_TWEENS();
   for (float start : {0.0f, 300.0f}) {
     SCOPED_TRACE(start);
     Runtime::Reset();
@@ -112,7 +92,6 @@ const SwingRow kSwings[] = {
 
 // Each swing reaches its angle after its time and the steps keep their rhythm.
 TEST_F(HammersTest, SwingsKeepTheirAnglesAndRhythm) {
-  REQUIRE_TWEENS();
   for (const SwingRow& row : kSwings) {
     SCOPED_TRACE(row.name);
     Runtime::Reset();
@@ -137,7 +116,6 @@ TEST_F(HammersTest, SwingsKeepTheirAnglesAndRhythm) {
 
 // The completion see-saw tilts again as each tilt ends.
 TEST_F(HammersTest, SeaSawTiltsOnCompletion) {
-  REQUIRE_TWEENS();
   GameObject* plate = Make("Plate");
   plate->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
   Make("SeaSaw")->AddComponent<SeaSawLvl3>()->Steps = {plate};
@@ -150,7 +128,6 @@ TEST_F(HammersTest, SeaSawTiltsOnCompletion) {
 // The light pole: base in world z, pole in local z, from 0 to 180 and back (180 is not
 // shifted), 0.5 s turns, first at 3 s, 3.6 s a cycle.
 TEST_F(HammersTest, LightPoleFlipsWithItsBase) {
-  REQUIRE_TWEENS();
   GameObject* base = Make("Base");
   GameObject* pole = Make("Pole", {0, 1, 0}, base);
   auto* m = Make("Light")->AddComponent<LightPoleMove>();
@@ -170,7 +147,6 @@ TEST_F(HammersTest, LightPoleFlipsWithItsBase) {
 
 // The gate opens once, 2 s after the start, and nothing is pending afterwards.
 TEST_F(HammersTest, StartingGateOpensOnce) {
-  REQUIRE_TWEENS();
   GameObject* right = Make("Right");
   GameObject* left = Make("Left");
   auto* g = Make("Gate")->AddComponent<StartingGateAnim>();
@@ -190,7 +166,6 @@ TEST_F(HammersTest, StartingGateOpensOnce) {
 
 // A pause mid-swing freezes the hammer; it then finishes the swing and keeps its rhythm.
 TEST_F(HammersTest, PauseFreezesAHammerMidSwing) {
-  REQUIRE_TWEENS();
   GameObject* h = Make("Hammer");
   h->transform().SetRotation(Quaternion::Euler(85, 0, 0));
   Make("Swing")->AddComponent<HammerLeftRight>()->MySutthi = h;
@@ -211,8 +186,6 @@ TEST_F(HammersTest, MissingHammerStopsTheChain) {
   EXPECT_TRUE(LoggedError("ThirigeSutthi"));
   EXPECT_FALSE(m->IsInvoking());
 }
-
-#if HAMMER_TEST_PHYSICS
 
 // Records the tags of the bodies that hit its object.
 class HitProbe : public engine::Behaviour {
@@ -246,7 +219,6 @@ GameObject* BallUnderTheHammer() {
 // The swinging head meets a body resting under the pivot through the physics, at the bottom of
 // its first swing.
 TEST_F(HammersTest, SwingingHammerHitsABodyBelow) {
-  REQUIRE_TWEENS();
   BuildSwingingHammer();
   GameObject* ball = BallUnderTheHammer();
   ball->AddComponent<engine::Rigidbody>();
@@ -257,10 +229,6 @@ TEST_F(HammersTest, SwingingHammerHitsABodyBelow) {
   ASSERT_FALSE(probe->hits.empty());
   EXPECT_EQ(probe->hits.front(), "Hammer");
 }
-
-#endif
-
-#if HAMMER_TEST_BALL
 
 }  // namespace
 }  // namespace obstacletest
@@ -310,8 +278,6 @@ TEST_F(HammerBallTest, HammerHitHidesTheBallAndFailsTheLevel) {
   EXPECT_TRUE(body->isKinematic());
   EXPECT_TRUE(gm->LevelFail_UI->activeSelf()) << "the fail page of the fail-or-continue check";
 }
-
-#endif
 
 }  // namespace
 }  // namespace obstacletest

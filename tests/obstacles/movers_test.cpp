@@ -63,7 +63,6 @@ class MoversTest : public PiecesTest {};
 // Every step sends the element to its pose `delay` after the step and it arrives `time` later;
 // the steps alternate every period, in the parent's space.
 TEST_F(MoversTest, TimedChainsReachEachPoseOnTime) {
-  REQUIRE_TWEENS();
   for (const TimedRow& row : kTimedRows) {
     SCOPED_TRACE(row.name);
     Runtime::Reset();
@@ -88,7 +87,6 @@ TEST_F(MoversTest, TimedChainsReachEachPoseOnTime) {
 
 // Only the named axis changes.
 TEST_F(MoversTest, OtherAxesKeepTheirValues) {
-  REQUIRE_TWEENS();
   GameObject* plate = Make("Plate", {1, 2, 3});
   Make("Mover")->AddComponent<ZdirMovePlate>()->Motham = plate;
   RunTo(4);
@@ -98,7 +96,6 @@ TEST_F(MoversTest, OtherAxesKeepTheirValues) {
 
 // A pause freezes the plate mid-move and keeps the rest of the move and of the step's period.
 TEST_F(MoversTest, PauseFreezesMidMoveAndResumes) {
-  REQUIRE_TWEENS();
   GameObject* step = Make("Step");
   Make("Mover")->AddComponent<MeveStep>()->Step = step;
   RunTo(1);
@@ -116,7 +113,6 @@ TEST_F(MoversTest, PauseFreezesMidMoveAndResumes) {
 // Stages: up over 2 s, then down over 2 s, each step entered by both tweens; the duplicate
 // requests are dropped, so the requests never pile up.
 TEST_F(MoversTest, StagesUpDownAlternatesOnCompletion) {
-  REQUIRE_TWEENS();
   GameObject* a = Make("StageA");
   GameObject* b = Make("StageB");
   auto* s = Make("Stages")->AddComponent<StagesUpDown>();
@@ -145,7 +141,6 @@ TEST_F(MoversTest, StagesUpDownAlternatesOnCompletion) {
 
 // Equal heights: the steps keep coming without motion and without piling up requests.
 TEST_F(MoversTest, StagesUpDownWithEqualHeightsKeepsStepping) {
-  REQUIRE_TWEENS();
   GameObject* a = Make("StageA", {0, 2, 0});
   auto* s = Make("Stages")->AddComponent<StagesUpDown>();
   s->Steps = {a, Make("StageB", {0, 2, 0})};
@@ -160,7 +155,6 @@ TEST_F(MoversTest, StagesUpDownWithEqualHeightsKeepsStepping) {
 
 // The pole: 0.6 s wait, 1 s to pose 1, 0.5 s wait, 1 s to pose 2 (3.1 s a cycle), all three axes.
 TEST_F(MoversTest, MoveToandFroAndScaleObjectCycles) {
-  REQUIRE_TWEENS();
   GameObject* pole = Make("Pole", {9, 9, 9});
   auto* m = Make("Mover")->AddComponent<MoveToandFro>();
   m->Pole = pole;
@@ -190,7 +184,6 @@ TEST_F(MoversTest, MoveToandFroAndScaleObjectCycles) {
 // The gift box's z scale reaches 0.3 from 0.5 s to 1.25 s after step A and 0 within 0.75 s of
 // step B; 2 s a step.
 TEST_F(MoversTest, GiftBoxPopsOutAndIn) {
-  REQUIRE_TWEENS();
   GameObject* box = Make("Box");
   box->transform().SetLocalScale({1, 1, 0});
   Make("Boxes")->AddComponent<BoxesScaleAi>()->GiftBoxes = {box};
@@ -216,10 +209,8 @@ TEST_F(MoversTest, MissingTargetStopsTheTimedChain) {
   EXPECT_TRUE(LoggedError("Steps[2]")) << (errors_.empty() ? "" : errors_[0]);
   EXPECT_FALSE(lift->IsInvoking("AfterStat2"));
   RunTo(10);
-  if (OBSTACLE_TESTS_HAVE_TWEENS) {
-    EXPECT_NEAR(a->transform().localPosition().x, 0, 1e-3f);
-    EXPECT_NEAR(b->transform().localPosition().x, -35, 1e-3f);
-  }
+  EXPECT_NEAR(a->transform().localPosition().x, 0, 1e-3f);
+  EXPECT_NEAR(b->transform().localPosition().x, -35, 1e-3f);
 }
 
 // A single target never set: an error line, and the piece stands still.

@@ -30,10 +30,8 @@ class ObstaclePrefabsTest : public PiecesTest {
 };
 
 TEST_F(ObstaclePrefabsTest, TestLevelHoldsEveryPieceAndRuns) {
-  if (!engine::TypeRegistry::Has("BoxCollider")) GTEST_SKIP() << "no physics in this build";
   GameObject* level = nullptr;
-  ASSERT_NO_THROW(level =
-                      engine::Instantiate(engine::SceneFiles::PrefabTemplate("Level4")));
+  ASSERT_NO_THROW(level = engine::Instantiate(engine::SceneFiles::PrefabTemplate("Level4")));
   ASSERT_NE(level, nullptr);
   std::set<std::string> found;
   for (auto* c : level->GetComponentsInChildren<engine::Component>(true))
@@ -48,7 +46,6 @@ TEST_F(ObstaclePrefabsTest, TestLevelHoldsEveryPieceAndRuns) {
 // The fifth level is made of the gate, hazard, prop and car families: every piece of each
 // family prefab stands in it, and it runs without errors.
 TEST_F(ObstaclePrefabsTest, FifthLevelHoldsEveryGateHazardPropAndCar) {
-  if (!engine::TypeRegistry::Has("BoxCollider")) GTEST_SKIP() << "no physics in this build";
   auto typesOf = [](GameObject* g) {
     std::set<std::string> types;
     for (auto* c : g->GetComponentsInChildren<engine::Component>(true)) types.insert(c->TypeName());

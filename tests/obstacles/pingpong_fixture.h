@@ -9,19 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-
-#if __has_include("engine/tween/tween.h")
 #include "engine/tween/tween.h"
-#define OBSTACLE_TESTS_HAVE_TWEENS 1
-#else
-#define OBSTACLE_TESTS_HAVE_TWEENS 0
-#endif
-
-// Skips a test that needs the tween facility in a build without it.
-#define REQUIRE_TWEENS()                                                  \
-  do {                                                                    \
-    if (!OBSTACLE_TESTS_HAVE_TWEENS) GTEST_SKIP() << "no tween facility"; \
-  } while (0)
 
 namespace obstacletest {
 

@@ -22,7 +22,6 @@ constexpr double t0 = kFrame;  // the first step runs in the first frame
 
 // (2i + 2) / 5: rock 0 starts 0.4 s after the step, each further rock 0.4 s later; 2.5 s moves.
 TEST_F(RowsTest, ThreadRocksRippleAlongTheRow) {
-  REQUIRE_TWEENS();
   auto rocks = Row(3);
   Make("Row")->AddComponent<StepsMovingThread>()->Rocks = Refs(rocks);
   RunTo(t0 + 0.4);
@@ -40,7 +39,6 @@ TEST_F(RowsTest, ThreadRocksRippleAlongTheRow) {
 
 // Piano steps start the first step at once.
 TEST_F(RowsTest, PianoStepsStartAtOnce) {
-  REQUIRE_TWEENS();
   auto rocks = Row(2);
   Make("Row")->AddComponent<StepsPianoMove>()->Rocks = Refs(rocks);
   RunTo(t0 + 0.2);
@@ -53,7 +51,6 @@ TEST_F(RowsTest, PianoStepsStartAtOnce) {
 // See-saw plates (2i + 6, period 2): plate 0 first tilts at 6 s, plate 1 in opposite phase,
 // plate 2 from 10 s in phase with plate 0.
 TEST_F(RowsTest, SeaSawPlatesTiltInAlternatePhases) {
-  REQUIRE_TWEENS();
   auto plates = Row(3);
   for (auto* p : plates) p->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
   Make("Row")->AddComponent<SeaSawMove>()->Plates = Refs(plates);
@@ -75,7 +72,6 @@ TEST_F(RowsTest, SeaSawPlatesTiltInAlternatePhases) {
 // Boxes move together `lag` after each step, every 1.5 s; a lag longer than the period still
 // alternates (the requests wait out their delays across steps).
 TEST_F(RowsTest, BoxesFollowTheirSharedLag) {
-  REQUIRE_TWEENS();
   for (float lag : {2.0f, 0.0f, 4.0f}) {
     SCOPED_TRACE(lag);
     Runtime::Reset();
@@ -94,7 +90,6 @@ TEST_F(RowsTest, BoxesFollowTheirSharedLag) {
 
 // World-space rocks end at world x 1.2 whatever their parent's position.
 TEST_F(RowsTest, StepsToandFroMovesInWorldSpace) {
-  REQUIRE_TWEENS();
   GameObject* parent = Make("Level", {50, 0, 0});
   GameObject* rock = Make("Rock", {}, parent);
   Make("Row")->AddComponent<StepsToandFro>()->Rocks = {rock};
@@ -104,7 +99,6 @@ TEST_F(RowsTest, StepsToandFroMovesInWorldSpace) {
 
 // Plates sent to one point in both steps stay there once arrived.
 TEST_F(RowsTest, PlatesWithBoxStayAtTheirPoint) {
-  REQUIRE_TWEENS();
   GameObject* plate = Make("Plate");
   auto* p = Make("Row")->AddComponent<Platesmovewithboxe>();
   p->Steps = {plate};
@@ -118,7 +112,6 @@ TEST_F(RowsTest, PlatesWithBoxStayAtTheirPoint) {
 
 // The fifth level's plate along z and its water steps along x (2i + 6).
 TEST_F(RowsTest, PlateAndWaterSteps) {
-  REQUIRE_TWEENS();
   GameObject* plate = Make("Plate");
   auto water = Row(1);
   auto* m = Make("Row")->AddComponent<SinglePalteMoveLvl5>();
@@ -135,7 +128,6 @@ TEST_F(RowsTest, PlateAndWaterSteps) {
 
 // A pause holds the rocks and the steps' rhythm in game time.
 TEST_F(RowsTest, PauseHoldsTheWave) {
-  REQUIRE_TWEENS();
   auto rocks = Row(2);
   Make("Row")->AddComponent<MoveThreadPlates>()->Rocks = Refs(rocks);
   RunTo(t0 + 1.5);

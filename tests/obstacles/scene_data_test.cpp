@@ -23,53 +23,25 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
+#include "tests/obstacles/game_scene_fixture.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vector3;
 
-class SceneData : public ::testing::Test {
+class SceneData : public GameSceneTest {
  protected:
   void SetUp() override {
-    std::string t = std::filesystem::temp_directory_path().string() + "/ballgame-scenes-XXXXXX";
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    dir_ = t;
-    engine::AppSettings s;
-    s.persistentDataPath = dir_;
-    s.dataPath = BALLGAME_SOURCE_DIR "/data";
-    engine::Application::Configure(s);
-    engine::PlayerPrefs::Close();
-    engine::Runtime::Reset();
-    ResetGame();
+    GameSceneTest::SetUp();
     engine::Log::SetSink([this](engine::LogLevel l, const std::string& text) {
       if (l == engine::LogLevel::Error) errors_.push_back(text);
     });
-    ASSERT_TRUE(engine::SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
   }
 
   void TearDown() override {
-    engine::Runtime::Reset();
-    ResetGame();
+    GameSceneTest::TearDown();
     engine::Log::SetSink({});
-    engine::PlayerPrefs::Close();
-    engine::Application::Configure({});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  static void ResetGame() {
-    StaticVariables::ResetStatics();
-    Savepoints::ResetStatics();
-    GameManager::ResetStatics();
-    PlayerController::ResetStatics();
-    uiManager::ResetStatics();
-  }
-
-  // Loads the game scene with `levelsCompleted` in the progress file.
-  void LoadGame(int levelsCompleted) {
-    SaveDataHandler::WriteProgressPreset({{"levelsCompleted", levelsCompleted}});
-    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("BallGame_Iron"));
   }
 
   static void Run(float seconds) {
@@ -97,7 +69,6 @@ class SceneData : public ::testing::Test {
     return g->transform().position();
   }
 
-  std::string dir_;
   std::vector<std::string> errors_;
 };
 
@@ -128,11 +99,21 @@ TEST_F(SceneData, StartSceneHoldsTheProgressHandler) {
 
 // Every level object: the pieces the ball reacts to, and the ball resting at the start object.
 TEST_F(SceneData, EachLevelLoadsAndHoldsTheBallAtItsStart) {
-  const std::vector<std::pair<std::string, int>> tags = {
-      {"SaveBall", 1},   {"SavePoint1", 1}, {"SavePoint2", 1},        {"SavePoint3", 1},
-      {"Win", 1},        {"Finish", 1},     {"Glass", 1},             {"Jump", 1},
-      {"CamLeft", 1},    {"CamRight", 1},   {"FallingGlassEnter", 1}, {"FallingGlassExit", 1},
-      {"Coin", 3},       {"KEY", 1},        {"Star", 1}};
+  const std::vector<std::pair<std::string, int>> tags = {{"SaveBall", 1},
+                                                         {"SavePoint1", 1},
+                                                         {"SavePoint2", 1},
+                                                         {"SavePoint3", 1},
+                                                         {"Win", 1},
+                                                         {"Finish", 1},
+                                                         {"Glass", 1},
+                                                         {"Jump", 1},
+                                                         {"CamLeft", 1},
+                                                         {"CamRight", 1},
+                                                         {"FallingGlassEnter", 1},
+                                                         {"FallingGlassExit", 1},
+                                                         {"Coin", 3},
+                                                         {"KEY", 1},
+                                                         {"Star", 1}};
   for (int level = 0; level < 3; ++level) {
     SCOPED_TRACE("level " + std::to_string(level + 1));
     engine::Runtime::Reset();
@@ -141,8 +122,8 @@ TEST_F(SceneData, EachLevelLoadsAndHoldsTheBallAtItsStart) {
     Run(5);
     ASSERT_TRUE(errors_.empty()) << Joined(errors_);
     ASSERT_TRUE(GameManager::Instance->NewLevel);
-    EXPECT_EQ(GameManager::Instance->NewLevel->name(), "Level" + std::to_string(level + 1) +
-                                                           "(Clone)");
+    EXPECT_EQ(GameManager::Instance->NewLevel->name(),
+              "Level" + std::to_string(level + 1) + "(Clone)");
     for (const auto& [tag, atLeast] : tags) {
       EXPECT_GE(static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size()), atLeast) << tag;
     }

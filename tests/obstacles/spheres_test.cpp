@@ -26,7 +26,6 @@ class SpheresTest : public PiecesTest {
 // Sphere i moves to pose A from 2i + 6 s to 2i + 9 s after a step A and to pose B from
 // 2i + 9.1 s to 2i + 12.1 s; steps come every 3.1 s.
 TEST_F(SpheresTest, SphereMovesFollowTheirIndexDelays) {
-  REQUIRE_TWEENS();
   GameObject* s0 = Make("S0", {0, 1, 0});
   GameObject* s1 = Make("S1", {0, 1, 0});
   auto* row = Make("Row")->AddComponent<RotToFroBall23>();
@@ -49,7 +48,6 @@ TEST_F(SpheresTest, SphereMovesFollowTheirIndexDelays) {
 
 // Step A of the first member moves z only and step B x only: afterwards nothing moves.
 TEST_F(SpheresTest, RotToFroBall21EndsAtTheCrossedPose) {
-  REQUIRE_TWEENS();
   GameObject* s = Make("S", {5, 0, 5});
   Make("Row")->AddComponent<RotToFroBall21>()->Spheres = {s};
   RunTo(20);
@@ -108,7 +106,6 @@ TEST_F(SpheresTest, GlobeSpinsWithoutMoving) {
 
 // The fifth level's spheres: pose 1 with (RotateX1, 0, RotateZ1), pose 2 with RotateX2/Z2.
 TEST_F(SpheresTest, LevelFiveRowPairsPosesWithItsOwnSpins) {
-  REQUIRE_TWEENS();
   GameObject* s = Make("S");
   auto* row = Make("Row")->AddComponent<RotateToFro_LevelFive>();
   row->Spheres = {s};
@@ -129,7 +126,6 @@ TEST_F(SpheresTest, LevelFiveRowPairsPosesWithItsOwnSpins) {
 
 // Rollers move in world x: a moved parent does not change where they end.
 TEST_F(SpheresTest, WorldSpaceRollersIgnoreTheirParent) {
-  REQUIRE_TWEENS();
   GameObject* parent = Make("Level", {10, 0, 0});
   GameObject* s = Make("Roller", {0, 0, 0}, parent);
   Make("Row")->AddComponent<RollingToFro>()->Spheres = {s};
@@ -139,7 +135,6 @@ TEST_F(SpheresTest, WorldSpaceRollersIgnoreTheirParent) {
 
 // A pause stops the spin and the moves; both go on after it.
 TEST_F(SpheresTest, PauseStopsSpinAndMove) {
-  REQUIRE_TWEENS();
   GameObject* s = Make("S");
   Make("Row")->AddComponent<RotToFroBall23>()->Spheres = {s};
   RunTo(7.5);

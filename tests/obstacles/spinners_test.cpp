@@ -61,7 +61,6 @@ TEST_F(SpinnersTest, StagePartsTurnFromSpawnTime) {
 // The fan: the weight rises to world y 5 from 0.2 s to 1.2 s, sinks to 1.7 in the first second
 // after 5 s; the blade spins 10 degrees a frame only from 3 s to 5 s of each 10 s cycle.
 TEST_F(SpinnersTest, FanSpinsOnlyWhileTheWeightIsUp) {
-  REQUIRE_TWEENS();
   GameObject* blade = Make("Blade");
   GameObject* weight = Make("Weight", {0, 1.7f, 0});
   auto* f = Make("Fan")->AddComponent<FanWeight>();
