@@ -189,9 +189,9 @@ void Session::Prepare() {
   }
   for (const auto& [key, value] : sc_.prefs) {
     if (value.is_string()) {
-      engine::PlayerPrefs::SetString(key, value.get<std::string>());
+      engine::Prefs::SetString(key, value.get<std::string>());
     } else {
-      engine::PlayerPrefs::SetInt(key, value.get<int>());
+      engine::Prefs::SetInt(key, value.get<int>());
     }
   }
   if (sc_.progress) {
@@ -344,7 +344,7 @@ void Session::Apply(const Step& s) {
       if (!c) StepFault(s, "object '" + g->name() + "' has no component " + cls);
       rt.Dispatch(c, method.c_str(), [&] { c->CallByName(method, arg); });
     } else {
-      g->SendMessage(method, arg);
+      g->SendCall(method, arg);
     }
   } else if (s.verb == "sdk") {
     if (!sdk::Fire(a)) StepFault(s, "the SDK stand-ins cannot read this event (see the log)");
@@ -409,7 +409,7 @@ json Session::StateFields() const {
           {"static", engine::StateDump::Statics()},
           {"progress", record("progress")},
           {"services", record("services")},
-          {"prefs", engine::PlayerPrefs::Dump()}};
+          {"prefs", engine::Prefs::Dump()}};
 }
 
 int Session::Play() {
@@ -467,7 +467,7 @@ void Session::Cleanup() {
   engine::net::AbortAll();
   if (server_) server_->Stop();
   sdk::Reset();
-  engine::PlayerPrefs::Close();
+  engine::Prefs::Close();
   if (tempPersistent_) {
     std::error_code ec;
     fs::remove_all(persistent_, ec);

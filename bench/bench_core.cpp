@@ -42,13 +42,13 @@ void BM_FrameBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameBehaviours)->Arg(1000)->Arg(10000);
 
-void BM_FramePendingInvokes(benchmark::State& state) {
+void BM_FramePendingTimedCalls(benchmark::State& state) {
   engine::Runtime::Reset();
   auto* s = engine::GameObject::Create("s")->AddComponent<Spinner>();
-  for (int i = 0; i < state.range(0); ++i) s->Invoke("Tick", 1e6f + static_cast<float>(i));
+  for (int i = 0; i < state.range(0); ++i) s->CallLater("Tick", 1e6f + static_cast<float>(i));
   MeasureFrames(state);
 }
-BENCHMARK(BM_FramePendingInvokes)->Arg(1000);
+BENCHMARK(BM_FramePendingTimedCalls)->Arg(1000);
 
 }  // namespace
 

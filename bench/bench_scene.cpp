@@ -57,7 +57,7 @@ struct PrefsFolder {
     Application::Configure(s);
   }
   ~PrefsFolder() {
-    PlayerPrefs::Close();
+    Prefs::Close();
     std::filesystem::remove_all(dir);
   }
 };
@@ -65,14 +65,14 @@ struct PrefsFolder {
 void BM_PrefsSetInt(benchmark::State& state) {
   PrefsFolder f;
   int i = 0;
-  for (auto _ : state) PlayerPrefs::SetInt("CoinsHave", ++i);
+  for (auto _ : state) Prefs::SetInt("CoinsHave", ++i);
 }
 BENCHMARK(BM_PrefsSetInt)->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsGetInt(benchmark::State& state) {
   PrefsFolder f;
-  PlayerPrefs::SetInt("CoinsHave", 5);
-  for (auto _ : state) benchmark::DoNotOptimize(PlayerPrefs::GetInt("CoinsHave"));
+  Prefs::SetInt("CoinsHave", 5);
+  for (auto _ : state) benchmark::DoNotOptimize(Prefs::GetInt("CoinsHave"));
 }
 BENCHMARK(BM_PrefsGetInt);
 

@@ -41,7 +41,7 @@ void CheckPointWord::Default() {
 void CheckPointWord::OnEnable() {
   if (AlphaScript* fader = CaptionFader(*this, Point_Check, "OnEnable")) {
     FadeAndScale(fader, 0.8f, 1, 0.5f, 0);
-    Invoke("Default", 1);
+    CallLater("Default", 1);
   }
 }
 

@@ -169,7 +169,7 @@ void GameManager::Start() {
 
   my_playerBall.Reset(GameObject::FindWithTag("Player"));
   SetKeysAsGoal();
-  engine::PlayerPrefs::SetInt("CollectedKeys", 0);
+  engine::Prefs::SetInt("CollectedKeys", 0);
 
   // The services live in the start scene; a game scene started on its own has none.
   if (PluginManager* hub = PluginManager::Instance.get()) hub->RequestRewardedVideoAd();
@@ -216,16 +216,16 @@ void GameManager::Selected_Balls_Spawn(int ballIndex) {
 // ---- keys, score, sky ----
 
 void GameManager::CheckLevelComplete() {
-  int keys = engine::PlayerPrefs::GetInt("CollectedKeys") + 1;
-  engine::PlayerPrefs::SetInt("CollectedKeys", keys);
+  int keys = engine::Prefs::GetInt("CollectedKeys") + 1;
+  engine::Prefs::SetInt("CollectedKeys", keys);
   SetText(MyKeysText, std::to_string(keys) + "/" + std::to_string(targetKey));
   if (keys >= targetKey) AllKeysCollected = true;
 }
 
 void GameManager::SaveScore() {
-  engine::PlayerPrefs::SetInt("TRUMBLEVOSKA", TOTALSCORE);
-  engine::PlayerPrefs::SetInt("CoinsHave", engine::PlayerPrefs::GetInt("CoinsHave") + LEVELCOINS);
-  TOTALSCORE = engine::PlayerPrefs::GetInt("TRUMBLEVOSKA", TOTALSCORE);
+  engine::Prefs::SetInt("TRUMBLEVOSKA", TOTALSCORE);
+  engine::Prefs::SetInt("CoinsHave", engine::Prefs::GetInt("CoinsHave") + LEVELCOINS);
+  TOTALSCORE = engine::Prefs::GetInt("TRUMBLEVOSKA", TOTALSCORE);
 }
 
 void GameManager::SkyBoxChange() {
@@ -264,7 +264,7 @@ void GameManager::LevelComplete_M() {
   }
   AudioTo(PlayArea_BGS, 0, 0.75f);
   AudioTo(LevelComp_BGS, 0.75f, 0.75f);
-  Invoke("LC_Sounds", 0.2f);
+  CallLater("LC_Sounds", 0.2f);
 }
 
 void GameManager::LC_Sounds() {
@@ -283,7 +283,7 @@ void GameManager::LevelFail_M() {
   }
   AudioTo(PlayArea_BGS, 0, 0.75f);
   AudioTo(LevelFail_BGS, 0.75f, 0.75f);
-  Invoke("LF_Sounds", 0.2f);
+  CallLater("LF_Sounds", 0.2f);
 
   std::string level = std::to_string(PresentLevel);
   if (auto* ga = GameAnalytics_Handler_Pelmora::Instance.get())
@@ -333,7 +333,7 @@ void GameManager::ContinueBtnAtSavePoint_Pressed() {
   StaticVariables::Is_GameStart = true;
   SetShown(Controls_UI, true);
   SetShown(SavePoint_UI, false);
-  Invoke("ActiveBall", 1);
+  CallLater("ActiveBall", 1);
 
   // The falling plates come back (their holder belongs to the level obstacles).
   if (engine::Component* plates = FindComponentNamed("FallingPlatesReset"))
@@ -429,7 +429,7 @@ void GameManager::LoadLoadingPageTo_Menu() {
     if (!g) continue;
     if (auto* move = g->GetComponent<MoveUIBase>()) move->CallStart();
   }
-  Invoke("LoadLevelToMenu", 0.3f);
+  CallLater("LoadLevelToMenu", 0.3f);
 }
 
 void GameManager::LoadLevelToMenu() {

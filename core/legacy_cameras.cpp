@@ -55,8 +55,8 @@ void CameraManager::Update() {
   zdistance = goal.z - p.z;
   // Straight above the target the heading is undefined; keep the last one rather than a NaN.
   if (xdistance != 0 || zdistance != 0) tanangle = std::atan(xdistance / zdistance) * kRadToDeg;
-  x = engine::Mathf::Clamp(xdistance, -kManagerClamp, kManagerClamp);
-  z = engine::Mathf::Clamp(zdistance, -kManagerClamp, kManagerClamp);
+  x = engine::math::Clamp(xdistance, -kManagerClamp, kManagerClamp);
+  z = engine::math::Clamp(zdistance, -kManagerClamp, kManagerClamp);
   t.SetRotation(Quaternion::Euler(tilt, tanangle, 0));
 }
 

@@ -98,7 +98,7 @@ void MoveUIBase::Call() {
 
 void MoveUIBase::CallWithReverse() {
   Call();
-  Invoke("Reverse", time + 1);
+  CallLater("Reverse", time + 1);
 }
 
 void MoveUIBase::Reverse() {

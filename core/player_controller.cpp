@@ -259,7 +259,7 @@ void PlayerController::CheckState() {
 
 void PlayerController::CheckpointText() {
   if (engine::Text* t = Manager().MyCheckPointText.get()) t->gameObject().SetActive(true);
-  Invoke("CheckpointoffText", kCheckpointTextTime);
+  CallLater("CheckpointoffText", kCheckpointTextTime);
 }
 
 void PlayerController::CheckpointoffText() {
@@ -296,7 +296,7 @@ void PlayerController::TriggerEntered(GameObject& other) {
     Savepoints::nosaves();
     StaticVariables::Is_LevelComplete = true;
     transform().SetPosition(at.position() + Vector3(0, kJumpUp, 0));
-    Manager().Invoke("LevelComplete_M", kLevelCompleteDelay);
+    Manager().CallLater("LevelComplete_M", kLevelCompleteDelay);
     Haptic(Pattern::Success);
   } else if (other.CompareTag("SaveBall")) {
     Savepoints::noSavePoints = true;
@@ -356,8 +356,8 @@ void PlayerController::TriggerEntered(GameObject& other) {
       ++KeysCount;
       GameManager::LEVELKEYS = KeysCount;
       ShowCount(gm.MyKeysText, GameManager::LEVELKEYS);
-      engine::PlayerPrefs::SetInt(
-          "TotalKeysA", engine::PlayerPrefs::GetInt("TotalKeysA") + GameManager::LEVELKEYS);
+      engine::Prefs::SetInt(
+          "TotalKeysA", engine::Prefs::GetInt("TotalKeysA") + GameManager::LEVELKEYS);
     }
     gm.CheckLevelComplete();
   }

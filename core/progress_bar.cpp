@@ -8,11 +8,11 @@
 
 ProgressBar* ProgressBar::Instance() {
   // Every scene load destroys the previous scene's bar; the reference then reads empty.
-  if (!_instance) _instance = engine::FindObjectOfType<ProgressBar>();
+  if (!_instance) _instance = engine::FindFirstOfType<ProgressBar>();
   return _instance.get();
 }
 
-float ProgressBar::FillFor(float progress) { return engine::Mathf::Clamp01(progress * 1.15f); }
+float ProgressBar::FillFor(float progress) { return engine::math::Clamp01(progress * 1.15f); }
 
 void ProgressBar::Awake() {
   if (!ProgressBarImage) {

@@ -52,7 +52,7 @@ void SaveDataHandler::Reflect(engine::Reflector& r) {
 }
 
 void SaveDataHandler::Awake() {
-  engine::DontDestroyOnLoad(&gameObject());
+  engine::KeepAcrossLoads(&gameObject());
   Singleton<SaveDataHandler>::Awake();
   // A later handler is on its way out: it neither reads nor writes the file.
   if (!IsInstance()) return;

@@ -219,7 +219,7 @@ void uiManager::LevelComplete() {
     Hide(Nothanks);
     popup = false;
   } else {
-    Invoke("Nextbutton", 1.2f);
+    CallLater("Nextbutton", 1.2f);
   }
   if (RatePopHandler::Instance) RatePopHandler::Instance->ShowRatePopUp(PresentLevel);
   if (PluginManager::Instance) PluginManager::Instance->ShowSharePopUp(PresentLevel);

@@ -79,8 +79,8 @@ void Virtualjoystick::Remember(int& remembered, float resetDelay) {
   }
   remembered = now;
   PlayerController::Instance->myRBody->SetAngularDrag(kTurnDrag);
-  CancelInvoke("Resetvalue");
-  Invoke("Resetvalue", resetDelay);
+  CancelCalls("Resetvalue");
+  CallLater("Resetvalue", resetDelay);
 }
 
 float Virtualjoystick::Horizontal() {

@@ -33,7 +33,7 @@ void TurnStep(engine::Component& self, GameObject* target, const StepTween& t, c
               float after) {
   if (!target) return;
   obstacles::Request(self, *target, t);
-  if (next) self.Invoke(next, after);
+  if (next) self.CallLater(next, after);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void SeaSawLvl3::AfterStat2() {
 
 // ---------------------------------------------------------------- hammers
 
-void SwingHammer::Start() { Invoke("AfterStat1", 4); }
+void SwingHammer::Start() { CallLater("AfterStat1", 4); }
 void SwingHammer::Reflect(engine::Reflector& r) {
   r.f("MySutthi", MySutthi);
   r.m("AfterStat1", &SwingHammer::AfterStat1);
@@ -122,11 +122,11 @@ void PoleStep(LightPoleMove& self, const char* step, float z, const char* next) 
   GameObject* pole = obstacles::Single(self, step, "Pole", self.Pole);
   if (!pole) return;
   obstacles::Request(self, *pole, TurnZ(z, 0.5f, std::nullopt, true, "easeOutSine"));
-  self.Invoke(next, 1.8f);
+  self.CallLater(next, 1.8f);
 }
 }  // namespace
 
-void LightPoleMove::Start() { Invoke("AfterStat1", 3); }
+void LightPoleMove::Start() { CallLater("AfterStat1", 3); }
 void LightPoleMove::AfterStat1() { PoleStep(*this, "AfterStat1", 180, "AfterStat2"); }
 void LightPoleMove::AfterStat2() { PoleStep(*this, "AfterStat2", 0, "AfterStat1"); }
 void LightPoleMove::Reflect(engine::Reflector& r) {
@@ -138,7 +138,7 @@ void LightPoleMove::Reflect(engine::Reflector& r) {
 
 // ---------------------------------------------------------------- StartingGateAnim
 
-void StartingGateAnim::Start() { Invoke("AfterStat1", 2); }
+void StartingGateAnim::Start() { CallLater("AfterStat1", 2); }
 void StartingGateAnim::AfterStat1() {
   GameObject* right = obstacles::Single(*this, "AfterStat1", "RightSide", RightSide);
   if (!right) return;

@@ -79,17 +79,17 @@ void DragonFire::Start() {
   Colliderr = &BoxOf(Fire_Cold);
   Colliderr.deref().set_enabled(false);
   PlayFire(_Fire, false);
-  StartCoroutine(FireExhaust());
+  StartRoutine(FireExhaust());
 }
 
 engine::Routine DragonFire::FireExhaust() {
-  co_await engine::WaitForSeconds{3};
+  co_await engine::WaitSeconds{3};
   Colliderr.deref().set_enabled(false);
   PlayFire(_Fire, false);
-  co_await engine::WaitForSeconds{3};
+  co_await engine::WaitSeconds{3};
   PlayFire(_Fire, true);
-  Invoke("ShowCold", 2);
-  StartCoroutine(FireExhaust());
+  CallLater("ShowCold", 2);
+  StartRoutine(FireExhaust());
 }
 
 void DragonFire::ShowCold() { Colliderr.deref().set_enabled(true); }
@@ -233,7 +233,7 @@ void Trig_Boxes::AfterStat1() {
   ScaleZ(GiftBoxes[1], 1, 0);
   ScaleZ(GiftBoxes[2], 0.4f, 0.5f);
   ScaleZ(GiftBoxes[3], 1, 0);
-  Invoke("AfterStat2", 2);
+  CallLater("AfterStat2", 2);
 }
 
 void Trig_Boxes::AfterStat2() {
@@ -246,7 +246,7 @@ void Trig_Boxes::AfterStat2() {
   ScaleZ(GiftBoxes[2], 0, 0);
   ScaleZ(GiftBoxes[3], 0, 0.5f);
   SetColliders(false);
-  Invoke("AfterStat1", 2);
+  CallLater("AfterStat1", 2);
 }
 
 void Trig_Boxes::Entered(GameObject& other) {

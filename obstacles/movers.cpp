@@ -67,7 +67,7 @@ void Request(engine::Component& self, GameObject& target, const StepTween& t) {
 }
 
 void StartSpin(engine::Component& self, const char* method, float delay) {
-  self.InvokeRepeating(method, delay, engine::Time::deltaTime());
+  self.CallRepeating(method, delay, engine::Time::deltaTime());
 }
 
 void Spin(const engine::Component& self, const char* method, const char* field,
@@ -118,7 +118,7 @@ void LiftStep(LiftToFroLvl2& self, const char* step, const float* pose, const ch
     if (!g) return;
     Request(self, *g, MoveX(pose[i], 2, kLiftDelay[i], kInOutSine));
   }
-  self.Invoke(next, 3);
+  self.CallLater(next, 3);
 }
 }  // namespace
 
@@ -140,7 +140,7 @@ void SingleStep(engine::Component& self, GameObject* target, const StepTween& t,
                 float period) {
   if (!target) return;
   Request(self, *target, t);
-  self.Invoke(next, period);
+  self.CallLater(next, period);
 }
 }  // namespace
 
@@ -186,7 +186,7 @@ void TwoPlatesStep(SinglePlateToFroLvl2& self, const char* step, float x0, float
   GameObject* g1 = Element(self, step, "Steps", self.Steps, 1);
   if (!g1) return;
   Request(self, *g1, MoveZ(z1, 2.5f, 0.0f, kInOutSine));
-  self.Invoke(next, 2.5f);
+  self.CallLater(next, 2.5f);
 }
 }  // namespace
 

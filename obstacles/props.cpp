@@ -210,7 +210,7 @@ void rotateSward::Reflect(engine::Reflector& r) {
   r.m("rotationStart", &rotateSward::rotationStart);
 }
 
-void rotateSward::Start() { Invoke("rotationStart", delatTime); }
+void rotateSward::Start() { CallLater("rotationStart", delatTime); }
 
 void rotateSward::rotationStart() {
   engine::Tween::RotateTo(&gameObject(), {{"z", rotateTo},

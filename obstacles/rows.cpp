@@ -38,7 +38,7 @@ bool RequestRow(engine::Component& self, const char* step, const char* field,
 void RowStep(engine::Component& self, const char* step, const char* field,
              const obstacles::Targets& row, const StepTween& t, IndexDelay delay, const char* next,
              float period) {
-  if (RequestRow(self, step, field, row, t, delay)) self.Invoke(next, period);
+  if (RequestRow(self, step, field, row, t, delay)) self.CallLater(next, period);
 }
 
 }  // namespace

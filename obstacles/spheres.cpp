@@ -29,7 +29,7 @@ void SphereStep(engine::Component& self, const char* step, const obstacles::Targ
                 float spawnTime, const char* spin, const char* otherSpin, const StepTween* pose,
                 const char* next) {
   obstacles::StartSpin(self, spin, spawnTime);
-  self.CancelInvoke(otherSpin);
+  self.CancelCalls(otherSpin);
   if (pose) {
     for (size_t i = 0; i < spheres.size(); ++i) {
       GameObject* g = obstacles::Element(self, step, "Spheres", spheres, i);
@@ -39,7 +39,7 @@ void SphereStep(engine::Component& self, const char* step, const obstacles::Targ
       obstacles::Request(self, *g, t);
     }
   }
-  self.Invoke(next, kStepPeriod);
+  self.CallLater(next, kStepPeriod);
 }
 
 }  // namespace

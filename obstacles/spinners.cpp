@@ -62,15 +62,15 @@ void FanWeight::AfterStat1() {
   GameObject* weight = obstacles::Single(*this, "AfterStat1", "Motham", Motham);
   if (!weight) return;
   obstacles::Request(*this, *weight, WeightMove(5, 0.2f));
-  Invoke("AfterStat2", 5);
+  CallLater("AfterStat2", 5);
 }
 // The weight sinks and the blade stops.
 void FanWeight::AfterStat2() {
   GameObject* weight = obstacles::Single(*this, "AfterStat2", "Motham", Motham);
   if (!weight) return;
   obstacles::Request(*this, *weight, WeightMove(1.7f, 0));
-  CancelInvoke("RotateWheels");
-  Invoke("AfterStat1", 5);
+  CancelCalls("RotateWheels");
+  CallLater("AfterStat1", 5);
 }
 void FanWeight::RotateWheels() { Turn(*this, "RotateWheels", "Rekkalu", Rekkalu, {0, 10, 0}); }
 void FanWeight::Reflect(engine::Reflector& r) {
@@ -93,11 +93,11 @@ void Blink(DirectionPing& self, const char* step, size_t off, size_t on, const c
   GameObject* shown = obstacles::Element(self, step, "TwoArrows", self.TwoArrows, on);
   if (!shown) return;
   shown->SetActive(true);
-  self.Invoke(next, 0.5f);
+  self.CallLater(next, 0.5f);
 }
 }  // namespace
 
-void DirectionPing::Start() { Invoke("FirstOffOn", 5); }
+void DirectionPing::Start() { CallLater("FirstOffOn", 5); }
 void DirectionPing::FirstOffOn() { Blink(*this, "FirstOffOn", 0, 1, "SecOffOn"); }
 void DirectionPing::SecOffOn() { Blink(*this, "SecOffOn", 1, 0, "FirstOffOn"); }
 void DirectionPing::Reflect(engine::Reflector& r) {
@@ -124,11 +124,11 @@ void Fire(LaserShoot& self, const char* step, const char* next) {
   }
   GameObject* copy = engine::Instantiate(shot, muzzle->position(), muzzle->rotation());
   engine::Destroy(copy, kShotLife);
-  self.Invoke(next, 1);
+  self.CallLater(next, 1);
 }
 }  // namespace
 
-void LaserShoot::Start() { Invoke("Shoot1", 2); }
+void LaserShoot::Start() { CallLater("Shoot1", 2); }
 void LaserShoot::Shoot1() { Fire(*this, "Shoot1", "Shoot2"); }
 void LaserShoot::Shoot2() { Fire(*this, "Shoot2", "Shoot1"); }
 void LaserShoot::Reflect(engine::Reflector& r) {

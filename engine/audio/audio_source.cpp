@@ -109,9 +109,9 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
   Report("one_shot", clip);
 }
 
-AudioSource* AudioSource::PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume) {
+AudioSource* AudioSource::PlayClipAt(AudioClip* clip, Vector3 position, float volume) {
   if (!clip) {
-    Log::Error("AudioSource.PlayClipAtPoint: no clip to play");
+    Log::Error("AudioSource.PlayClipAt: no clip to play");
     return nullptr;
   }
   GameObject* g = GameObject::Create("One shot audio");
@@ -166,7 +166,7 @@ void AudioSource::Reflect(Reflector& r) {
 }
 
 float AudioListener::volume() { return S().masterVolume; }
-void AudioListener::SetVolume(float v) { S().masterVolume = Mathf::Clamp01(v); }
+void AudioListener::SetVolume(float v) { S().masterVolume = math::Clamp01(v); }
 bool AudioListener::pause() { return S().paused; }
 void AudioListener::SetPause(bool on) { S().paused = on; }
 

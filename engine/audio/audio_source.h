@@ -57,7 +57,7 @@ class AudioSource : public Behaviour {
 
   // Plays a clip once at a world position on a temporary object "One shot audio" that is
   // destroyed when the clip ends. Returns that source (nullptr without a clip).
-  static AudioSource* PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume = 1.0f);
+  static AudioSource* PlayClipAt(AudioClip* clip, Vector3 position, float volume = 1.0f);
 
   // Advances playback by `dt` unscaled seconds (the audio system; tests may call it).
   void Advance(float dt);

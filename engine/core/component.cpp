@@ -28,20 +28,20 @@ bool Component::isActiveAndEnabled() const {
 
 bool Component::CompareTag(const std::string& tag) const { return owner_->CompareTag(tag); }
 
-void Component::Invoke(const std::string& method, float delay) {
-  Runtime::Get().AddInvoke(this, method, delay, 0, false);
+void Component::CallLater(const std::string& method, float delay) {
+  Runtime::Get().AddTimedCall(this, method, delay, 0, false);
 }
-void Component::InvokeRepeating(const std::string& method, float delay, float interval) {
-  Runtime::Get().AddInvoke(this, method, delay, interval, true);
+void Component::CallRepeating(const std::string& method, float delay, float interval) {
+  Runtime::Get().AddTimedCall(this, method, delay, interval, true);
 }
-void Component::CancelInvoke(const std::string& method) {
-  Runtime::Get().CancelInvoke(this, &method);
+void Component::CancelCalls(const std::string& method) {
+  Runtime::Get().CancelCalls(this, &method);
 }
-void Component::CancelInvoke() { Runtime::Get().CancelInvoke(this, nullptr); }
-bool Component::IsInvoking(const std::string& method) const {
-  return Runtime::Get().IsInvoking(this, &method);
+void Component::CancelCalls() { Runtime::Get().CancelCalls(this, nullptr); }
+bool Component::IsCallPending(const std::string& method) const {
+  return Runtime::Get().IsCallPending(this, &method);
 }
-bool Component::IsInvoking() const { return Runtime::Get().IsInvoking(this, nullptr); }
+bool Component::IsCallPending() const { return Runtime::Get().IsCallPending(this, nullptr); }
 
 bool Component::CallByName(const std::string& method, const Arg& arg) {
   const MethodEntry* e = FindMethod(*this, method);
@@ -51,18 +51,18 @@ bool Component::CallByName(const std::string& method, const Arg& arg) {
   }
   if (Trace::Verbose()) Trace::Emit("call", {{"object", gameObject().name()}, {"method", method}});
   if (e->returnsRoutine) {
-    StartCoroutine(e->makeRoutine(*this, arg));
+    StartRoutine(e->makeRoutine(*this, arg));
   } else {
     e->call(*this, arg);
   }
   return true;
 }
 
-Coroutine Component::StartCoroutine(Routine routine) {
+RoutineHandle Component::StartRoutine(Routine routine) {
   return Runtime::Get().StartRoutine(this, std::move(routine), "");
 }
 
-Coroutine Component::StartCoroutine(const std::string& method, const Arg& arg) {
+RoutineHandle Component::StartRoutine(const std::string& method, const Arg& arg) {
   const MethodEntry* e = FindMethod(*this, method);
   if (!e || !e->returnsRoutine) {
     Log::Error(Describe(this) + " has no routine '" + method + "' to start");
@@ -72,10 +72,10 @@ Coroutine Component::StartCoroutine(const std::string& method, const Arg& arg) {
   return Runtime::Get().StartRoutine(this, e->makeRoutine(*this, arg), method);
 }
 
-void Component::StopCoroutine(Coroutine c) { Runtime::Get().StopRoutine(this, c); }
-void Component::StopCoroutine(const std::string& method) {
+void Component::StopRoutine(RoutineHandle c) { Runtime::Get().StopRoutine(this, c); }
+void Component::StopRoutine(const std::string& method) {
   Runtime::Get().StopRoutinesNamed(this, method);
 }
-void Component::StopAllCoroutines() { Runtime::Get().StopRoutines(this); }
+void Component::StopAllRoutines() { Runtime::Get().StopRoutines(this); }
 
 }  // namespace engine

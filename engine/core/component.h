@@ -59,23 +59,23 @@ class Component : public Object {
   virtual void OnApplicationQuit() {}
 
   // ---- calls by name on this component ----
-  void Invoke(const std::string& method, float delay);
+  void CallLater(const std::string& method, float delay);
   // First call after `delay`, then every `interval` seconds (0 or less: once per frame).
-  void InvokeRepeating(const std::string& method, float delay, float interval);
-  void CancelInvoke(const std::string& method);
-  void CancelInvoke();
-  bool IsInvoking(const std::string& method) const;
-  bool IsInvoking() const;
+  void CallRepeating(const std::string& method, float delay, float interval);
+  void CancelCalls(const std::string& method);
+  void CancelCalls();
+  bool IsCallPending(const std::string& method) const;
+  bool IsCallPending() const;
   // Calls a method of this component by name now. Logs an error if there is none.
   bool CallByName(const std::string& method, const Arg& arg = {});
 
   // ---- routines ----
-  Coroutine StartCoroutine(Routine routine);
+  RoutineHandle StartRoutine(Routine routine);
   // Starts a routine method by name with at most one argument.
-  Coroutine StartCoroutine(const std::string& method, const Arg& arg = {});
-  void StopCoroutine(Coroutine c);
-  void StopCoroutine(const std::string& method);
-  void StopAllCoroutines();
+  RoutineHandle StartRoutine(const std::string& method, const Arg& arg = {});
+  void StopRoutine(RoutineHandle c);
+  void StopRoutine(const std::string& method);
+  void StopAllRoutines();
 
   // Internal state used by the runtime.
   struct State {

@@ -44,7 +44,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> c) {
   return raw;
 }
 
-void GameObject::SendMessage(const std::string& method, const Arg& arg) {
+void GameObject::SendCall(const std::string& method, const Arg& arg) {
   bool found = false;
   auto& rt = Runtime::Get();
   // Receivers added while sending do not get this message.
@@ -58,23 +58,23 @@ void GameObject::SendMessage(const std::string& method, const Arg& arg) {
     if (Trace::Verbose()) Trace::Emit("call", {{"object", name_}, {"method", method}});
     rt.Dispatch(c, method.c_str(), [&] {
       if (e->returnsRoutine) {
-        c->StartCoroutine(e->makeRoutine(*c, arg));
+        c->StartRoutine(e->makeRoutine(*c, arg));
       } else {
         e->call(*c, arg);
       }
     });
   }
-  if (!found) Log::Error("SendMessage " + method + " has no receiver on '" + name_ + "'");
+  if (!found) Log::Error("SendCall " + method + " has no receiver on '" + name_ + "'");
 }
 
-void GameObject::SendMessageUpwards(const std::string& method, const Arg& arg) {
-  for (Transform* t = transform_; t; t = t->parent()) t->gameObject().SendMessage(method, arg);
+void GameObject::SendCallUpwards(const std::string& method, const Arg& arg) {
+  for (Transform* t = transform_; t; t = t->parent()) t->gameObject().SendCall(method, arg);
 }
 
-void GameObject::BroadcastMessage(const std::string& method, const Arg& arg) {
-  SendMessage(method, arg);
+void GameObject::BroadcastCall(const std::string& method, const Arg& arg) {
+  SendCall(method, arg);
   auto kids = transform_->children();
-  for (Transform* t : kids) t->gameObject().BroadcastMessage(method, arg);
+  for (Transform* t : kids) t->gameObject().BroadcastCall(method, arg);
 }
 
 GameObject* GameObject::Find(const std::string& name) {
@@ -239,7 +239,7 @@ void Destroy(Object* o, float delay) {
 void DestroyImmediate(Object* o) {
   if (o) Runtime::Get().DestroyNow(o);
 }
-void DontDestroyOnLoad(GameObject* o) {
+void KeepAcrossLoads(GameObject* o) {
   if (o) Runtime::Get().MarkSurvivor(o);
 }
 

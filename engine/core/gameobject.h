@@ -74,10 +74,10 @@ class GameObject final : public Object {
 
   // Calls the named method on every component of this object that has it.
   // Logs one error if none has it.
-  void SendMessage(const std::string& method, const Arg& arg = {});
+  void SendCall(const std::string& method, const Arg& arg = {});
   // Same, on this object and every ancestor.
-  void SendMessageUpwards(const std::string& method, const Arg& arg = {});
-  void BroadcastMessage(const std::string& method, const Arg& arg = {});
+  void SendCallUpwards(const std::string& method, const Arg& arg = {});
+  void BroadcastCall(const std::string& method, const Arg& arg = {});
 
   // ---- finding (active objects only) ----
   static GameObject* Find(const std::string& name);
@@ -121,12 +121,12 @@ T* Instantiate(T* original, Vector3 position, Quaternion rotation, Transform* pa
 void Destroy(Object* o, float delay = 0);
 void DestroyImmediate(Object* o);
 // Keeps an object (a root) alive across scene loads.
-void DontDestroyOnLoad(GameObject* o);
+void KeepAcrossLoads(GameObject* o);
 
 template <class T>
-T* FindObjectOfType(bool includeInactive = false);
+T* FindFirstOfType(bool includeInactive = false);
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+std::vector<T*> FindAllOfType(bool includeInactive = false);
 
 }  // namespace engine
 
@@ -177,7 +177,7 @@ T* GameObject::GetComponentInParent() const {
 }
 
 template <class T>
-T* FindObjectOfType(bool includeInactive) {
+T* FindFirstOfType(bool includeInactive) {
   for (GameObject* g : detail::AllObjects()) {
     if (!includeInactive && !g->activeInHierarchy()) continue;
     if (auto* p = g->GetComponent<T>()) return p;
@@ -186,7 +186,7 @@ T* FindObjectOfType(bool includeInactive) {
 }
 
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive) {
+std::vector<T*> FindAllOfType(bool includeInactive) {
   std::vector<T*> out;
   for (GameObject* g : detail::AllObjects()) {
     if (!includeInactive && !g->activeInHierarchy()) continue;

@@ -1,8 +1,8 @@
 // Routines: C++20 coroutines that wait across frames. A routine method returns `Routine`
 // and waits with `co_await`:
 //   co_await NextFrame{};              one frame
-//   co_await WaitForSeconds{1.5f};     scaled time (stands still at time scale 0)
-//   co_await WaitForSecondsRealtime{2} unscaled time
+//   co_await WaitSeconds{1.5f};     scaled time (stands still at time scale 0)
+//   co_await WaitRealSeconds{2} unscaled time
 //   co_await WaitUntil{[&]{ return done; }};
 //   co_await someAsyncOperation;       (anything with `bool isDone() const`, by shared_ptr)
 // A started routine runs at once up to its first wait.
@@ -71,7 +71,7 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-struct WaitForSeconds {
+struct WaitSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const {
@@ -80,7 +80,7 @@ struct WaitForSeconds {
   void await_resume() const noexcept {}
 };
 
-struct WaitForSecondsRealtime {
+struct WaitRealSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const {
@@ -127,7 +127,7 @@ auto operator co_await(std::shared_ptr<Op> op) {
 }
 
 // A handle to a started routine, to stop it or to wait for it.
-struct Coroutine {
+struct RoutineHandle {
   uint64_t id = 0;
   explicit operator bool() const { return id != 0; }
 };

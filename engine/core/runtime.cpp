@@ -18,7 +18,7 @@ double ScaledClock() { return Runtime::Get().time().time; }
 double RealClock() { return Runtime::Get().time().unscaledTime; }
 }  // namespace detail
 
-struct Invocation {
+struct TimedCall {
   Component* target;
   std::shared_ptr<Object::Life> life;
   std::string method;
@@ -57,7 +57,7 @@ struct Runtime::Impl {
   std::vector<std::unique_ptr<Component>> deadComponents;
   std::vector<Object*> destroyQueue;
   std::vector<DelayedDestroy> delayed;
-  std::vector<Invocation> invokes;
+  std::vector<TimedCall> timedCalls;
   std::vector<size_t> dueScratch;
   std::vector<std::unique_ptr<RoutineRec>> routines;
   uint64_t nextSeq = 1;
@@ -72,7 +72,7 @@ Runtime& Runtime::Get() {
 }
 
 Runtime::Runtime() : impl_(std::make_unique<Impl>()) {
-  scenes_.push_back({"DontDestroyOnLoad", -1, true});
+  scenes_.push_back({"KeepAcrossLoads", -1, true});
   scenes_.push_back({"Untitled", -1, true});
 }
 Runtime::~Runtime() = default;
@@ -85,7 +85,7 @@ void Runtime::Reset() {
     r->h = {};
   }
   I.routines.clear();
-  I.invokes.clear();
+  I.timedCalls.clear();
   I.delayed.clear();
   I.destroyQueue.clear();
   I.pendingStart.clear();
@@ -102,7 +102,7 @@ void Runtime::Reset() {
   I.deadComponents.clear();
   rt.objectOrder_.clear();
   rt.scenes_.clear();
-  rt.scenes_.push_back({"DontDestroyOnLoad", -1, true});
+  rt.scenes_.push_back({"KeepAcrossLoads", -1, true});
   rt.scenes_.push_back({"Untitled", -1, true});
   rt.activeScene_ = 1;
   rt.time_ = TimeState{};
@@ -317,7 +317,7 @@ void Runtime::DestroyNow(Object* o) {
     }
     if (c->state().awoken) DISPATCH(c, "OnDestroy", c->OnDestroy());
     StopRoutines(c);
-    CancelInvoke(c, nullptr);
+    CancelCalls(c, nullptr);
     for (auto* s : systems_) s->OnDestroyed(c);
     c->MarkDestroyed();
     // The memory is kept until the lists that may still point at it are compacted.
@@ -340,7 +340,7 @@ void Runtime::FreeObject(GameObject* g) {
   for (auto& cu : g->components_) {
     Component* c = cu.get();
     StopRoutines(c);
-    CancelInvoke(c, nullptr);
+    CancelCalls(c, nullptr);
     for (auto* s : systems_) s->OnDestroyed(c);
     c->MarkDestroyed();
   }
@@ -443,26 +443,26 @@ void Runtime::UnloadSceneObjects() {
 
 // ---------------------------------------------------------------- timed calls
 
-void Runtime::AddInvoke(Component* c, const std::string& method, float delay, float interval,
+void Runtime::AddTimedCall(Component* c, const std::string& method, float delay, float interval,
                         bool repeat) {
-  Invocation inv{c,      c->life(), method, time_.time + std::max(0.0f, delay),
+  TimedCall inv{c,      c->life(), method, time_.time + std::max(0.0f, delay),
                  interval, repeat, false,    UINT64_MAX, impl_->nextSeq++};
-  impl_->invokes.push_back(std::move(inv));
+  impl_->timedCalls.push_back(std::move(inv));
 }
 
-void Runtime::CancelInvoke(Component* c, const std::string* method) {
-  for (auto& inv : impl_->invokes)
+void Runtime::CancelCalls(Component* c, const std::string* method) {
+  for (auto& inv : impl_->timedCalls)
     if (inv.target == c && (!method || inv.method == *method)) inv.cancelled = true;
 }
 
-bool Runtime::IsInvoking(const Component* c, const std::string* method) const {
-  for (auto& inv : impl_->invokes)
+bool Runtime::IsCallPending(const Component* c, const std::string* method) const {
+  for (auto& inv : impl_->timedCalls)
     if (!inv.cancelled && inv.target == c && (!method || inv.method == *method)) return true;
   return false;
 }
 
-void Runtime::RunInvokes() {
-  auto& V = impl_->invokes;
+void Runtime::RunTimedCalls() {
+  auto& V = impl_->timedCalls;
   auto& due = impl_->dueScratch;
   due.clear();
   size_t n = V.size();
@@ -486,19 +486,19 @@ void Runtime::RunInvokes() {
     } else {
       V[idx].cancelled = true;
     }
-    DISPATCH(target, "Invoke", target->CallByName(method));
+    DISPATCH(target, "CallLater", target->CallByName(method));
   }
   V.erase(std::remove_if(V.begin(), V.end(),
-                         [](const Invocation& i) { return i.cancelled || !i.life->alive; }),
+                         [](const TimedCall& i) { return i.cancelled || !i.life->alive; }),
           V.end());
 }
 
 // ---------------------------------------------------------------- routines
 
-Coroutine Runtime::StartRoutine(Component* owner, Routine r, const std::string& name) {
+RoutineHandle Runtime::StartRoutine(Component* owner, Routine r, const std::string& name) {
   if (!r.valid()) return {};
   if (!owner->gameObject().activeInHierarchy()) {
-    Log::Error("Coroutine '" + name + "' couldn't be started because '" +
+    Log::Error("Routine '" + name + "' couldn't be started because '" +
                owner->gameObject().name() + "' is inactive");
     return {};
   }
@@ -510,7 +510,7 @@ Coroutine Runtime::StartRoutine(Component* owner, Routine r, const std::string& 
   rec->h = r.release();
   RoutineRec* p = rec.get();
   impl_->routines.push_back(std::move(rec));
-  Coroutine handle{p->id};
+  RoutineHandle handle{p->id};
   p->running = true;
   p->h.resume();
   p->running = false;
@@ -541,7 +541,7 @@ static void KillRoutine(RoutineRec& r) {
   }
 }
 
-void Runtime::StopRoutine(Component* owner, Coroutine c) {
+void Runtime::StopRoutine(Component* owner, RoutineHandle c) {
   for (auto& r : impl_->routines)
     if (r->id == c.id && r->owner == owner && !r->dead) KillRoutine(*r);
 }
@@ -556,7 +556,7 @@ void Runtime::StopRoutines(Component* owner) {
     if (r->owner == owner && !r->dead) KillRoutine(*r);
 }
 
-bool Runtime::IsRoutineRunning(Coroutine c) const {
+bool Runtime::IsRoutineRunning(RoutineHandle c) const {
   for (auto& r : impl_->routines)
     if (r->id == c.id) return !r->dead;
   return false;
@@ -666,7 +666,7 @@ void Runtime::Tick(float dt) {
     Component* c = C[i];
     if (c && c->IsAlive() && c->state().started && c->isActiveAndEnabled()) DISPATCH(c, "Update", c->Update());
   }
-  RunInvokes();
+  RunTimedCalls();
   RunRoutines();
   for (auto* s : systems_) s->AfterRoutines(T.deltaTime);
   n = C.size();

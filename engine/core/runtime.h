@@ -102,16 +102,16 @@ class Runtime {
   void Dispatch(Component* c, const char* what, const std::function<void()>& fn);
 
   // ---- timed calls ----
-  void AddInvoke(Component* c, const std::string& method, float delay, float interval, bool repeat);
-  void CancelInvoke(Component* c, const std::string* method);
-  bool IsInvoking(const Component* c, const std::string* method) const;
+  void AddTimedCall(Component* c, const std::string& method, float delay, float interval, bool repeat);
+  void CancelCalls(Component* c, const std::string* method);
+  bool IsCallPending(const Component* c, const std::string* method) const;
 
   // ---- routines ----
-  Coroutine StartRoutine(Component* owner, Routine r, const std::string& name);
-  void StopRoutine(Component* owner, Coroutine c);
+  RoutineHandle StartRoutine(Component* owner, Routine r, const std::string& name);
+  void StopRoutine(Component* owner, RoutineHandle c);
   void StopRoutinesNamed(Component* owner, const std::string& name);
   void StopRoutines(Component* owner);
-  bool IsRoutineRunning(Coroutine c) const;
+  bool IsRoutineRunning(RoutineHandle c) const;
 
   // ---- scenes ----
   struct SceneSlot {
@@ -134,7 +134,7 @@ class Runtime {
   Runtime();
   ~Runtime();
   void RunStarts();
-  void RunInvokes();
+  void RunTimedCalls();
   void RunRoutines();
   void ProcessDestroys();
   void CompactLists();

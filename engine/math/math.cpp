@@ -10,7 +10,7 @@ Vector2 Vector2::Normalized() const {
   return m > kEpsilon ? *this / m : Vector2{};
 }
 Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) {
-  t = Mathf::Clamp01(t);
+  t = math::Clamp01(t);
   return a + (b - a) * t;
 }
 Vector2 Vector2::ClampMagnitude(Vector2 v, float max) {
@@ -28,7 +28,7 @@ Vector3 Vector3::Normalized() const {
   float m = Magnitude();
   return m > kEpsilon ? *this / m : Vector3{};
 }
-Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, math::Clamp01(t)); }
 Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
   Vector3 d = target - current;
@@ -48,14 +48,14 @@ Vector3 Vector3::Project(Vector3 v, Vector3 n) {
 float Vector3::Angle(Vector3 a, Vector3 b) {
   float denom = std::sqrt(a.SqrMagnitude() * b.SqrMagnitude());
   if (denom < 1e-15f) return 0;
-  return std::acos(Mathf::Clamp(Dot(a, b) / denom, -1.f, 1.f)) * kRad2Deg;
+  return std::acos(math::Clamp(Dot(a, b) / denom, -1.f, 1.f)) * kRad2Deg;
 }
 Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
                             float dt, float maxSpeed) {
   Vector3 out;
   for (int i = 0; i < 3; ++i) {
     float v = velocity[i];
-    out[i] = Mathf::SmoothDamp(current[i], target[i], v, smoothTime, dt, maxSpeed);
+    out[i] = math::SmoothDamp(current[i], target[i], v, smoothTime, dt, maxSpeed);
     velocity[i] = v;
   }
   return out;
@@ -134,7 +134,7 @@ Quaternion Quaternion::Normalized() const {
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
-  t = Mathf::Clamp01(t);
+  t = math::Clamp01(t);
   float d = Dot(a, b);
   if (d < 0) {
     b = {-b.x, -b.y, -b.z, -b.w};
@@ -150,7 +150,7 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
 }
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
-  t = Mathf::Clamp01(t);
+  t = math::Clamp01(t);
   if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
   return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                     a.w + (b.w - a.w) * t}
@@ -177,7 +177,7 @@ Vector3 Quaternion::EulerAngles() const {
   float m12 = 2 * (q.y * q.z - q.w * q.x);
   float m00 = 1 - 2 * (q.y * q.y + q.z * q.z);
   float m20 = 2 * (q.x * q.z - q.w * q.y);
-  float sx = Mathf::Clamp(-m12, -1.f, 1.f);
+  float sx = math::Clamp(-m12, -1.f, 1.f);
   float ex, ey, ez;
   if (std::fabs(sx) > 0.99999f) {
     ex = sx > 0 ? 90.f : -90.f;
@@ -188,7 +188,7 @@ Vector3 Quaternion::EulerAngles() const {
     ey = std::atan2(m02, m22) * kRad2Deg;
     ez = std::atan2(m10, m11) * kRad2Deg;
   }
-  return {Mathf::WrapAngle360(ex), Mathf::WrapAngle360(ey), Mathf::WrapAngle360(ez)};
+  return {math::WrapAngle360(ex), math::WrapAngle360(ey), math::WrapAngle360(ez)};
 }
 
 Vector3 Quaternion::operator*(Vector3 v) const {
@@ -203,11 +203,11 @@ Vector3 Quaternion::operator*(Vector3 v) const {
 }
 
 Color Color::Lerp(Color a, Color b, float t) {
-  t = Mathf::Clamp01(t);
+  t = math::Clamp01(t);
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-namespace Mathf {
+namespace math {
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
@@ -275,7 +275,7 @@ float WrapAngle360(float a) {
   if (r >= 360.f - 1e-4f) r = 0;  // keep 359.99997 from float noise reading as 360
   return r;
 }
-}  // namespace Mathf
+}  // namespace math
 
 std::string ToString(Vector3 v) {
   char buf[96];

@@ -136,7 +136,7 @@ struct Color {
   static Color Lerp(Color a, Color b, float t);
 };
 
-namespace Mathf {
+namespace math {
 float Clamp(float v, float lo, float hi);
 int Clamp(int v, int lo, int hi);
 float Clamp01(float v);
@@ -163,7 +163,7 @@ int FloorToInt(float v);
 int CeilToInt(float v);
 // An angle wrapped into 0..360.
 float WrapAngle360(float a);
-}  // namespace Mathf
+}  // namespace math
 
 std::string ToString(Vector3 v);
 

@@ -103,7 +103,7 @@ bool Collider::ContainsPoint(Vector3 p) const {
     case K::Sphere:
       return q.SqrMagnitude() <= w.radius * w.radius;
     case K::Capsule: {
-      q[w.axis] -= Mathf::Clamp(q[w.axis], -w.halfHeight, w.halfHeight);
+      q[w.axis] -= math::Clamp(q[w.axis], -w.halfHeight, w.halfHeight);
       return q.SqrMagnitude() <= w.radius * w.radius;
     }
     case K::Cylinder: {

@@ -18,14 +18,14 @@ Vector2 HalfExtents(const Camera& c, float d) {
 }  // namespace
 
 Camera* Camera::main() {
-  for (Camera* c : FindObjectsOfType<Camera>())
+  for (Camera* c : FindAllOfType<Camera>())
     if (c->enabled() && c->CompareTag("MainCamera")) return c;
   return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;
-  for (Camera* c : FindObjectsOfType<Camera>())
+  for (Camera* c : FindAllOfType<Camera>())
     if (c->enabled()) out.push_back(c);
   return out;
 }

@@ -19,7 +19,7 @@ class Camera : public Behaviour {
   static std::vector<Camera*> allCameras();
 
   float fieldOfView() const { return fieldOfView_; }
-  void SetFieldOfView(float deg) { fieldOfView_ = Mathf::Clamp(deg, 1e-4f, 179.0f); }
+  void SetFieldOfView(float deg) { fieldOfView_ = math::Clamp(deg, 1e-4f, 179.0f); }
   float nearClipPlane() const { return near_; }
   void SetNearClipPlane(float v) { near_ = v; }
   float farClipPlane() const { return far_; }

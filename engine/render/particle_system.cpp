@@ -31,7 +31,7 @@ struct Registrar {
   Registrar() { Runtime::Get().AddSystem(&g_system); }
 } g_registrar;
 
-uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
+uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(math::Clamp01(v) * 255.0f)); }
 
 }  // namespace
 

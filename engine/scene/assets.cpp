@@ -222,7 +222,7 @@ struct BuiltinKinds {
       if (rec.width < 1 || rec.height < 1 || rec.width > 4096 || rec.height > 4096)
         throw FieldError("size out of range 1..4096");
       std::vector<uint8_t> px(static_cast<size_t>(rec.width) * static_cast<size_t>(rec.height) * 4);
-      auto byte = [](float f) { return static_cast<uint8_t>(Mathf::Clamp01(f) * 255.0f + 0.5f); };
+      auto byte = [](float f) { return static_cast<uint8_t>(math::Clamp01(f) * 255.0f + 0.5f); };
       for (size_t i = 0; i < px.size(); i += 4) {
         px[i] = byte(rec.color.r);
         px[i + 1] = byte(rec.color.g);

@@ -90,13 +90,6 @@ void Clear();
 
 }  // namespace Assets
 
-namespace Resources {
-template <class T>
-T* Load(const std::string& name) {
-  return Assets::Load<T>(name);
-}
-}  // namespace Resources
-
 template <class T>
 struct AssetKindRegistrar {
   explicit AssetKindRegistrar(const char* kind) { Assets::RegisterKind<T>(kind); }

@@ -1,6 +1,6 @@
 // Scene loading: by name or build index, synchronously at the end of the frame or
 // asynchronously over a few frames. A load destroys the old scene's objects (except those kept
-// with DontDestroyOnLoad) before the new scene's creation callbacks run, then raises
+// with KeepAcrossLoads) before the new scene's creation callbacks run, then raises
 // `sceneUnloaded` (old) and `sceneLoaded` (new) and reports `scene_unloaded` / `scene_loaded`
 // to the trace. A scene file that cannot be loaded is one error line; the old scene stays.
 #pragma once

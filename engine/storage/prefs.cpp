@@ -258,7 +258,7 @@ Store& S() {
 
 }  // namespace
 
-namespace PlayerPrefs {
+namespace Prefs {
 
 int GetInt(const std::string& key, int defaultValue) {
   std::lock_guard lock(M());
@@ -319,5 +319,5 @@ void Close() {
   S().Close();
 }
 
-}  // namespace PlayerPrefs
+}  // namespace Prefs
 }  // namespace engine

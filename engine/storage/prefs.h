@@ -9,7 +9,7 @@
 
 namespace engine {
 
-namespace PlayerPrefs {
+namespace Prefs {
 // A key stored with another type reads as the default.
 int GetInt(const std::string& key, int defaultValue = 0);
 float GetFloat(const std::string& key, float defaultValue = 0.0f);
@@ -30,6 +30,6 @@ std::string StorePath();
 // Closes the store; the next call opens the one of the current persistent data folder. The
 // store also follows a change of the persistent data folder by itself.
 void Close();
-}  // namespace PlayerPrefs
+}  // namespace Prefs
 
 }  // namespace engine

@@ -221,7 +221,7 @@ struct TweenSystem::Impl {
     if (found != angles.end() && found->second.has[local]) {
       Vector3 e = found->second.value[local];
       if (std::fabs(Quaternion::Dot(Quaternion::Euler(e), q)) >= 1 - 1e-6f) {
-        return {Mathf::WrapAngle360(e.x), Mathf::WrapAngle360(e.y), Mathf::WrapAngle360(e.z)};
+        return {math::WrapAngle360(e.x), math::WrapAngle360(e.y), math::WrapAngle360(e.z)};
       }
     }
     return q.EulerAngles();
@@ -291,7 +291,7 @@ struct TweenSystem::Impl {
         const auto& cb = cold[i].callbacks;
         if (!cb || cb->onUpdate.empty()) break;
         std::shared_ptr<const Callbacks> keep = cb;  // the call may move the records
-        cold[i].target->SendMessage(keep->onUpdate,
+        cold[i].target->SendCall(keep->onUpdate,
                                     Arg(h.start.x + (h.end.x - h.start.x) * EaseValue(h.ease, v)));
         break;
       }
@@ -332,7 +332,7 @@ struct TweenSystem::Impl {
     GameObject* target = cold[i].target;
     std::shared_ptr<Object::Life> life = cold[i].life;
     if (h.kind == Kind::Value && !cb->onUpdate.empty()) {
-      target->SendMessage(cb->onUpdate, Arg(h.end.x));
+      target->SendCall(cb->onUpdate, Arg(h.end.x));
     }
     if (cb->onComplete.empty()) return;
     GameObject* receiver =
@@ -341,7 +341,7 @@ struct TweenSystem::Impl {
       Log::Error("Tween oncomplete \"" + cb->onComplete + "\" skipped: its target is gone");
       return;
     }
-    receiver->SendMessage(cb->onComplete);
+    receiver->SendCall(cb->onComplete);
   }
 
   // Advances a running tween by `dt` and sets its property; may complete it.

@@ -21,7 +21,7 @@ void Canvas::SetReferenceResolution(Vector2 r) {
   referenceResolution_ = r;
 }
 
-void Canvas::SetMatchWidthOrHeight(float m) { match_ = Mathf::Clamp01(m); }
+void Canvas::SetMatchWidthOrHeight(float m) { match_ = math::Clamp01(m); }
 
 bool Canvas::isRootCanvas() const {
   for (Transform* p = transform().parent(); p; p = p->parent())
@@ -34,7 +34,7 @@ void Canvas::Compute(float* scale, Vector2* size) const {
   float h = static_cast<float>(Screen::height());
   Vector2 ref = referenceResolution_;
   if (!(ref.x > 0) || !(ref.y > 0)) ref = {1080, 1920};  // bad scene data
-  float m = Mathf::Clamp01(match_);
+  float m = math::Clamp01(match_);
   float logW = std::log2(w / ref.x);
   float logH = std::log2(h / ref.y);
   float s = std::exp2(logW + (logH - logW) * m);

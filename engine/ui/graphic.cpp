@@ -21,7 +21,7 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
 bool Graphic::StepFade(float scaledDt, float unscaledDt) {
   if (!fade_.active) return false;
   fade_.elapsed += fade_.unscaled ? unscaledDt : scaledDt;
-  float t = Mathf::Clamp01(fade_.elapsed / fade_.duration);
+  float t = math::Clamp01(fade_.elapsed / fade_.duration);
   canvasAlpha_ = fade_.from + (fade_.to - fade_.from) * t;
   if (t >= 1) fade_.active = false;
   return fade_.active;

@@ -65,8 +65,8 @@ class Image : public Graphic {
   FillMethod fillMethod() const { return fillMethod_; }
   void SetFillMethod(FillMethod m) { fillMethod_ = m; }
   // 0..1 (clamped), the part drawn when the type is Filled.
-  float fillAmount() const { return Mathf::Clamp01(fillAmount_); }
-  void SetFillAmount(float v) { fillAmount_ = Mathf::Clamp01(v); }
+  float fillAmount() const { return math::Clamp01(fillAmount_); }
+  void SetFillAmount(float v) { fillAmount_ = math::Clamp01(v); }
   int fillOrigin() const { return fillOrigin_; }
   void SetFillOrigin(int o) { fillOrigin_ = o; }
   bool fillClockwise() const { return fillClockwise_; }

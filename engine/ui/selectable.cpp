@@ -13,7 +13,7 @@ void Selectable::Reflect(Reflector& r) {
 
 bool Button::Click() {
   if (!IsInteractable()) return false;
-  onClick.Invoke(this);
+  onClick.CallLater(this);
   return true;
 }
 
@@ -30,7 +30,7 @@ void Toggle::SetIsOn(bool on) {
   if (isOn_ == on) return;
   isOn_ = on;
   ShowGraphic();
-  onValueChanged.Invoke(this, isOn_);
+  onValueChanged.CallLater(this, isOn_);
 }
 
 void Toggle::SetIsOnWithoutNotify(bool on) {
@@ -63,7 +63,7 @@ void Toggle::Reflect(Reflector& r) {
 // ---- Scrollbar
 
 float Scrollbar::Snap(float v) const {
-  v = Mathf::Clamp01(std::isfinite(v) ? v : 0.0f);
+  v = math::Clamp01(std::isfinite(v) ? v : 0.0f);
   if (steps_ > 1)
     v = std::round(v * static_cast<float>(steps_ - 1)) / static_cast<float>(steps_ - 1);
   return v;
@@ -74,7 +74,7 @@ float Scrollbar::value() const { return Snap(value_); }
 void Scrollbar::SetValue(float v) {
   float before = value();
   value_ = Snap(v);
-  if (value_ != before) onValueChanged.Invoke(this, value_);
+  if (value_ != before) onValueChanged.CallLater(this, value_);
 }
 
 void Scrollbar::SetValueWithoutNotify(float v) { value_ = Snap(v); }
@@ -92,7 +92,7 @@ void Scrollbar::Reflect(Reflector& r) {
 
 int Dropdown::Clamp(int v) const {
   if (options_.empty()) return 0;
-  return Mathf::Clamp(v, 0, static_cast<int>(options_.size()) - 1);
+  return math::Clamp(v, 0, static_cast<int>(options_.size()) - 1);
 }
 
 int Dropdown::value() const { return Clamp(value_); }
@@ -117,7 +117,7 @@ void Dropdown::SetValue(int v) {
   int before = value();
   value_ = Clamp(v);
   RefreshShownValue();
-  if (value_ != before) onValueChanged.Invoke(this, value_);
+  if (value_ != before) onValueChanged.CallLater(this, value_);
 }
 
 void Dropdown::SetValueWithoutNotify(int v) {

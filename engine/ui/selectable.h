@@ -82,7 +82,7 @@ class Scrollbar : public Selectable {
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
   float size() const { return size_; }
-  void SetSize(float s) { size_ = Mathf::Clamp01(s); }
+  void SetSize(float s) { size_ = math::Clamp01(s); }
   int numberOfSteps() const { return steps_; }
   void SetNumberOfSteps(int n) { steps_ = n < 0 ? 0 : n; }
   Direction direction() const { return direction_; }

@@ -45,7 +45,7 @@ std::string OwnerName(const Component* owner) {
 }
 }  // namespace
 
-void PersistentCall::Invoke(const Component* owner, const Arg& eventValue) const {
+void PersistentCall::CallLater(const Component* owner, const Arg& eventValue) const {
   GameObject* g = target.get();
   if (!g) {
     Log::Error(OwnerName(owner) + ": the target object of the call '" + method +

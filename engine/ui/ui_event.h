@@ -56,7 +56,7 @@ struct PersistentCall {
     r.f("dynamic", dynamic);
   }
   // Makes the call; `owner` names the widget in error lines.
-  void Invoke(const Component* owner, const Arg& eventValue) const;
+  void CallLater(const Component* owner, const Arg& eventValue) const;
 };
 
 namespace detail {
@@ -109,11 +109,11 @@ class UIEvent {
   void AddPersistentCall(PersistentCall c) { calls_.push_back(std::move(c)); }
 
   // Scene calls first, then code listeners, each in the order added.
-  void Invoke(const Component* owner, A... args) const {
+  void CallLater(const Component* owner, A... args) const {
     Arg value;
     if constexpr (sizeof...(A) == 1) value = detail::ToArg(args...);
     auto calls = calls_;
-    for (const auto& c : calls) c.Invoke(owner, value);
+    for (const auto& c : calls) c.CallLater(owner, value);
     auto listeners = listeners_;
     for (const auto& l : listeners) detail::RunListener(owner, [&] { l.second(args...); });
   }

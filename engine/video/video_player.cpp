@@ -131,7 +131,7 @@ void VideoPlayer::Fail(const std::string& why) {
   prepared_ = false;
   playing_ = false;
   Log::Warning(Describe(this) + ": cannot play '" + url_ + "': " + why);
-  errorReceived.Invoke(this, why);
+  errorReceived.CallLater(this, why);
 }
 
 void VideoPlayer::Prepare() {
@@ -147,7 +147,7 @@ void VideoPlayer::Prepare() {
   prepared_ = true;
   length_ = seconds;
   time_ = 0;
-  prepareCompleted.Invoke(this);
+  prepareCompleted.CallLater(this);
 }
 
 void VideoPlayer::Play() {
@@ -183,7 +183,7 @@ void VideoPlayer::Advance(double dt) {
       time_ = length_;
       playing_ = false;
     }
-    loopPointReached.Invoke(this);
+    loopPointReached.CallLater(this);
   }
 }
 

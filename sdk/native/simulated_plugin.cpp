@@ -191,7 +191,7 @@ void SimulatedPlugin::Answer(double delay, const std::string& method, const std:
                            "\") lost: no object named \"" + receiver + "\"");
       return;
     }
-    target->SendMessage(method, engine::Arg(arg));
+    target->SendCall(method, engine::Arg(arg));
   });
 }
 

@@ -85,7 +85,7 @@ class BallTest : public ::testing::Test {
     engine::AppSettings settings;
     settings.persistentDataPath = dir;
     engine::Application::Configure(settings);
-    engine::PlayerPrefs::Close();
+    engine::Prefs::Close();
     Runtime::Reset();
     PlayerController::ResetStatics();
     StaticVariables::ResetStatics();
@@ -147,7 +147,7 @@ class BallTest : public ::testing::Test {
     engine::Trace::SetSink(nullptr);
     Runtime::Reset();
     engine::Physics::gravity = Vector3(0, -9.81f, 0);
-    engine::PlayerPrefs::Close();
+    engine::Prefs::Close();
     engine::Application::Configure({});
     StaticVariables::ResetStatics();
     std::error_code ec;
@@ -354,11 +354,11 @@ TEST_F(BallTest, GoalCompletesTheLevelOneSecondLater) {
   EXPECT_TRUE(body->isKinematic());
   EXPECT_FALSE(Savepoints::savepoint1 || Savepoints::noSavePoints);
   ExpectNear(ballObj->transform().position(), Vector3(3, 1.5f, 4));
-  EXPECT_TRUE(gm->IsInvoking("LevelComplete_M"));
+  EXPECT_TRUE(gm->IsCallPending("LevelComplete_M"));
   Runtime::Get().Run(45, kStep);
-  EXPECT_TRUE(gm->IsInvoking("LevelComplete_M"));
+  EXPECT_TRUE(gm->IsCallPending("LevelComplete_M"));
   Runtime::Get().Run(10, kStep);
-  EXPECT_FALSE(gm->IsInvoking("LevelComplete_M"));
+  EXPECT_FALSE(gm->IsCallPending("LevelComplete_M"));
   EXPECT_TRUE(gm->LevelComplete_UI->activeSelf());
 }
 
@@ -433,16 +433,16 @@ TEST_F(BallTest, PlateBehindTheBallVanishesOnExit) {
 }
 
 TEST_F(BallTest, KeysAndStarsCountWhileTheLevelRuns) {
-  engine::PlayerPrefs::SetInt("CollectedKeys", 0);
-  engine::PlayerPrefs::SetInt("TotalKeysA", 0);
+  engine::Prefs::SetInt("CollectedKeys", 0);
+  engine::Prefs::SetInt("TotalKeysA", 0);
   engine::Ref<GameObject> key = Piece("KEY");
   ball->TriggerEntered(*key);
   Frame();
   EXPECT_FALSE(key);
   EXPECT_EQ(PlayerController::KeysCount, 1);
   EXPECT_EQ(GameManager::LEVELKEYS, 1);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalKeysA"), 1);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("CollectedKeys"), 1);
+  EXPECT_EQ(engine::Prefs::GetInt("TotalKeysA"), 1);
+  EXPECT_EQ(engine::Prefs::GetInt("CollectedKeys"), 1);
 
   engine::Ref<GameObject> star = Piece("Star");
   ball->TriggerEntered(*star);
@@ -458,7 +458,7 @@ TEST_F(BallTest, KeysAndStarsCountWhileTheLevelRuns) {
   Frame();
   EXPECT_TRUE(late);
   EXPECT_EQ(PlayerController::KeysCount, 1);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("CollectedKeys"), 2);
+  EXPECT_EQ(engine::Prefs::GetInt("CollectedKeys"), 2);
 }
 
 TEST_F(BallTest, SmashedCarPaysFiveAndStopsItsDriver) {

@@ -169,7 +169,7 @@ TEST_F(LevelFlowTest, StartSetsTheLevelNumbersKeyGoalAndAsksForAdsWhenTheService
   EXPECT_EQ(gm->PresLevel, 5);
   EXPECT_EQ(GameManager::PresentLevel, 9);
   EXPECT_EQ(GameManager::targetKey, 2);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("CollectedKeys", -1), 0);
+  EXPECT_EQ(engine::Prefs::GetInt("CollectedKeys", -1), 0);
   EXPECT_EQ(gm->my_playerBall.get(), ball);
   ExpectAt(ball, {0, 1, 0});
   auto ads = Events("ad");
@@ -202,12 +202,12 @@ TEST_F(LevelFlowTest, KeysCountAgainstTheGoal) {
 
   GameManager::targetKey = 2;
   GameManager::AllKeysCollected = false;
-  engine::PlayerPrefs::SetInt("CollectedKeys", 0);
+  engine::Prefs::SetInt("CollectedKeys", 0);
   gm->CheckLevelComplete();
   EXPECT_FALSE(GameManager::AllKeysCollected);
   gm->CheckLevelComplete();
   EXPECT_TRUE(GameManager::AllKeysCollected);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("CollectedKeys"), 2);
+  EXPECT_EQ(engine::Prefs::GetInt("CollectedKeys"), 2);
 }
 
 TEST_F(LevelFlowTest, TheLevelCompletesOnceAndCountsOneLevel) {
@@ -369,12 +369,12 @@ TEST_F(LevelFlowTest, TheSkyStepsWhenTheFifthLevelCompletes) {
 }
 
 TEST_F(LevelFlowTest, SaveScoreAddsTheLevelCoinsToTheMenuCoins) {
-  engine::PlayerPrefs::SetInt("CoinsHave", 100);
+  engine::Prefs::SetInt("CoinsHave", 100);
   GameManager::LEVELCOINS = 15;
   GameManager::TOTALSCORE = 30;
   GameManager::SaveScore();
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("CoinsHave"), 115);
-  EXPECT_EQ(engine::PlayerPrefs::GetInt("TRUMBLEVOSKA"), 30);
+  EXPECT_EQ(engine::Prefs::GetInt("CoinsHave"), 115);
+  EXPECT_EQ(engine::Prefs::GetInt("TRUMBLEVOSKA"), 30);
   EXPECT_EQ(GameManager::TOTALSCORE, 30);
 }
 

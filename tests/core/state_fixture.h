@@ -32,7 +32,7 @@ class StateTest : public ::testing::Test {
     engine::AppSettings s;
     s.persistentDataPath = dir_;
     engine::Application::Configure(s);
-    engine::PlayerPrefs::Close();
+    engine::Prefs::Close();
     engine::Runtime::Reset();
     StaticVariables::ResetStatics();
     Savepoints::ResetStatics();
@@ -48,7 +48,7 @@ class StateTest : public ::testing::Test {
     engine::Runtime::Reset();
     engine::Log::SetSink({});
     engine::Trace::SetSink({});
-    engine::PlayerPrefs::Close();
+    engine::Prefs::Close();
     engine::Application::Configure({});
     StaticVariables::ResetStatics();
     std::error_code ec;

@@ -88,7 +88,7 @@ TEST_F(AudioTest, PauseOneShotAndPlayAtPoint) {
   auto own = std::make_unique<AudioClip>("Tick");
   own->length = 0.5f;
   Assets::Add(std::move(own));
-  AudioSource* p = AudioSource::PlayClipAtPoint(Resources::Load<AudioClip>("Tick"), {1, 2, 3});
+  AudioSource* p = AudioSource::PlayClipAt(Assets::Load<AudioClip>("Tick"), {1, 2, 3});
   ASSERT_NE(p, nullptr);
   GameObject* g = &p->gameObject();
   EXPECT_EQ(g->name(), "One shot audio");
@@ -96,7 +96,7 @@ TEST_F(AudioTest, PauseOneShotAndPlayAtPoint) {
   Ref<GameObject> ref(g);
   Runtime::Get().Run(7, kFrame);
   EXPECT_FALSE(ref);
-  EXPECT_EQ(AudioSource::PlayClipAtPoint(nullptr, {}), nullptr);
+  EXPECT_EQ(AudioSource::PlayClipAt(nullptr, {}), nullptr);
 }
 
 TEST_F(AudioTest, PlayOnAwakeAndDisable) {

@@ -75,7 +75,7 @@ class Recorder : public Behaviour {
     g_calls.push_back(tag + ".s1");
     co_await NextFrame{};
     g_calls.push_back(tag + ".s2@" + std::to_string(Time::frameCount()));
-    co_await WaitForSeconds{0.5f};
+    co_await WaitSeconds{0.5f};
     g_calls.push_back(tag + ".s3@" + std::to_string(Time::frameCount()));
   }
 };
@@ -143,30 +143,30 @@ TEST_F(CoreTest, InactiveObjectGetsCallbacksWhenFirstShown) {
 TEST_F(CoreTest, TimedRepeatingAndCancelledCalls) {
   Recorder* a = Make("a");
   a->tag = "A";
-  a->Invoke("Ping", 0.1f);
+  a->CallLater("Ping", 0.1f);
   Frames(5);  // 0.083 s
   EXPECT_EQ(a->pings, 0);
   Frames(1);  // 0.1 s
   EXPECT_EQ(a->pings, 1);
-  EXPECT_FALSE(a->IsInvoking("Ping"));
+  EXPECT_FALSE(a->IsCallPending("Ping"));
 
   a->pings = 0;
-  a->InvokeRepeating("Ping", 0, 0);  // interval 0: once per frame, never a loop
-  EXPECT_TRUE(a->IsInvoking("Ping"));
+  a->CallRepeating("Ping", 0, 0);  // interval 0: once per frame, never a loop
+  EXPECT_TRUE(a->IsCallPending("Ping"));
   Frames(4);
   EXPECT_EQ(a->pings, 4);
-  a->CancelInvoke("Ping");
+  a->CancelCalls("Ping");
   Frames(3);
   EXPECT_EQ(a->pings, 4);
 
   // An interval shorter than the frame still fires once per frame.
   a->pings = 0;
-  a->InvokeRepeating("Ping", 0, 0.001f);
+  a->CallRepeating("Ping", 0, 0.001f);
   Frames(3);
   EXPECT_EQ(a->pings, 3);
-  a->CancelInvoke();
+  a->CancelCalls();
 
-  a->Invoke("Nope", 0);
+  a->CallLater("Nope", 0);
   Frames(1);
   ASSERT_EQ(g_errors.size(), 1u);
   EXPECT_NE(g_errors[0].find("Nope"), std::string::npos);
@@ -177,8 +177,8 @@ TEST_F(CoreTest, TimeScaleZeroFreezesScaledTimeButNotUpdate) {
   a->tag = "A";
   a->logUpdates = true;
   Frames(1);
-  a->Invoke("Ping", 0.05f);
-  a->StartCoroutine(a->Steps());
+  a->CallLater("Ping", 0.05f);
+  a->StartRoutine(a->Steps());
   Time::SetTimeScale(0);
   g_calls.clear();
   float before = Time::time();
@@ -205,11 +205,11 @@ TEST_F(CoreTest, RoutinesRunFirstSegmentAtOnceAndStopByName) {
   a->tag = "A";
   Frames(1);
   g_calls.clear();
-  a->StartCoroutine("Steps");
+  a->StartRoutine("Steps");
   EXPECT_EQ(g_calls, (std::vector<std::string>{"A.s1"}));
   Frames(1);
   EXPECT_EQ(g_calls.back(), "A.s2@" + std::to_string(Time::frameCount()));
-  a->StopCoroutine("Steps");
+  a->StopRoutine("Steps");
   Frames(60);
   EXPECT_EQ(g_calls.size(), 2u);
 
@@ -222,14 +222,14 @@ TEST_F(CoreTest, RoutinesRunFirstSegmentAtOnceAndStopByName) {
       ++*resumed;
     }
   };
-  a->StartCoroutine(Local::Wait(&flag, &resumed));
+  a->StartRoutine(Local::Wait(&flag, &resumed));
   Frames(3);
   EXPECT_EQ(resumed, 0);
   flag = true;
   Frames(1);
   EXPECT_EQ(resumed, 1);
   flag = false;
-  a->StartCoroutine(Local::Wait(&flag, &resumed));
+  a->StartRoutine(Local::Wait(&flag, &resumed));
   a->gameObject().SetActive(false);
   flag = true;
   Frames(3);
@@ -252,8 +252,8 @@ TEST_F(CoreTest, WeakReferencesReadEmptyAfterDestroyAtFrameEnd) {
 
   // Using the empty reference inside a callback: one error line, the frame goes on.
   a->tag = "A";
-  a->Invoke("Boom", 0);
-  a->Invoke("Ping", 0);
+  a->CallLater("Boom", 0);
+  a->CallLater("Ping", 0);
   Frames(1);
   ASSERT_EQ(g_errors.size(), 1u);
   EXPECT_NE(g_errors[0].find("a (Recorder)"), std::string::npos);
@@ -310,11 +310,11 @@ TEST_F(CoreTest, InstantiateRemapsReferencesInsideTheClone) {
 
 TEST_F(CoreTest, SendMessageAndCallsByName) {
   Recorder* a = Make("a");
-  a->gameObject().SendMessage("Take", 2.5f);
+  a->gameObject().SendCall("Take", 2.5f);
   EXPECT_FLOAT_EQ(a->lastFloat, 2.5f);
-  a->gameObject().SendMessage("Take", 3);  // an int converts
+  a->gameObject().SendCall("Take", 3);  // an int converts
   EXPECT_FLOAT_EQ(a->lastFloat, 3.f);
-  a->gameObject().SendMessage("Missing");
+  a->gameObject().SendCall("Missing");
   ASSERT_EQ(g_errors.size(), 1u);
   EXPECT_NE(g_errors[0].find("Missing"), std::string::npos);
 }
@@ -351,5 +351,5 @@ TEST_F(CoreTest, FindByTagSeesActiveObjectsOnly) {
   EXPECT_EQ(GameObject::FindWithTag("Player"), nullptr);
   a->SetActive(true);
   Make("b");
-  EXPECT_NE(FindObjectOfType<Recorder>(), nullptr);
+  EXPECT_NE(FindFirstOfType<Recorder>(), nullptr);
 }

@@ -52,20 +52,20 @@ TEST(Math, LookRotationAngleAxisAndSlerp) {
 }
 
 TEST(Math, ScalarHelpers) {
-  EXPECT_FLOAT_EQ(Mathf::Repeat(-1, 360), 359);
-  EXPECT_FLOAT_EQ(Mathf::Repeat(725, 360), 5);
-  EXPECT_FLOAT_EQ(Mathf::PingPong(3, 2), 1);
-  EXPECT_FLOAT_EQ(Mathf::PingPong(5, 2), 1);
-  EXPECT_FLOAT_EQ(Mathf::DeltaAngle(350, 10), 20);
-  EXPECT_FLOAT_EQ(Mathf::DeltaAngle(10, 350), -20);
-  EXPECT_FLOAT_EQ(Mathf::Clamp(5.f, 0.f, 3.f), 3);
-  EXPECT_FLOAT_EQ(Mathf::Lerp(0, 10, 2), 10);
-  EXPECT_FLOAT_EQ(Mathf::MoveTowards(0, 10, 3), 3);
-  EXPECT_FLOAT_EQ(Mathf::MoveTowards(9, 10, 3), 10);
+  EXPECT_FLOAT_EQ(math::Repeat(-1, 360), 359);
+  EXPECT_FLOAT_EQ(math::Repeat(725, 360), 5);
+  EXPECT_FLOAT_EQ(math::PingPong(3, 2), 1);
+  EXPECT_FLOAT_EQ(math::PingPong(5, 2), 1);
+  EXPECT_FLOAT_EQ(math::DeltaAngle(350, 10), 20);
+  EXPECT_FLOAT_EQ(math::DeltaAngle(10, 350), -20);
+  EXPECT_FLOAT_EQ(math::Clamp(5.f, 0.f, 3.f), 3);
+  EXPECT_FLOAT_EQ(math::Lerp(0, 10, 2), 10);
+  EXPECT_FLOAT_EQ(math::MoveTowards(0, 10, 3), 3);
+  EXPECT_FLOAT_EQ(math::MoveTowards(9, 10, 3), 10);
   // Critically damped smoothing approaches without overshoot and stops at the target.
   float v = 0, x = 0;
   for (int i = 0; i < 600; ++i) {
-    x = Mathf::SmoothDamp(x, 10, v, 0.3f, 1 / 60.f);
+    x = math::SmoothDamp(x, 10, v, 0.3f, 1 / 60.f);
     ASSERT_LE(x, 10.f);
   }
   EXPECT_NEAR(x, 10, 1e-3f);

@@ -458,7 +458,7 @@ class Fetcher : public Behaviour {
 
 TEST_F(Net, RoutineAwaitsTheRequest) {
   auto* f = GameObject::Create("fetcher")->AddComponent<Fetcher>();
-  f->StartCoroutine(f->Fetch(Url("/text")));
+  f->StartRoutine(f->Fetch(Url("/text")));
   for (int i = 0; i < 500 && !f->finished; ++i) {
     Runtime::Get().Tick(1.0f / 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

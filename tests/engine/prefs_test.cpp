@@ -20,24 +20,24 @@ namespace {
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlayerPrefs::Close();
+    Prefs::Close();
     AppSettings s;
     s.persistentDataPath = dir.path;
     Application::Configure(s);
   }
   void TearDown() override {
-    PlayerPrefs::Close();
+    Prefs::Close();
     Application::Configure({});
   }
   // Runs `body` in a child process; returns its exit code.
   template <class F>
   int InChild(F body, bool closeStore = true) {
-    PlayerPrefs::Close();  // the child opens its own connection
+    Prefs::Close();  // the child opens its own connection
     pid_t pid = fork();
     if (pid == 0) {
       Log::SetSink([](LogLevel, const std::string&) {});
       int rc = body();
-      if (closeStore) PlayerPrefs::Close();
+      if (closeStore) Prefs::Close();
       _exit(rc);
     }
     int status = 0;
@@ -51,32 +51,32 @@ class PrefsTest : public ::testing::Test {
 
 TEST_F(PrefsTest, TypedValuesDefaultsAndDeletesAreTraced) {
   Capture cap;
-  EXPECT_EQ(PlayerPrefs::GetInt("Levels", 1), 1);
-  EXPECT_FALSE(PlayerPrefs::HasKey("Levels"));
-  PlayerPrefs::SetInt("Levels", 4);
-  PlayerPrefs::SetFloat("Volume", 0.3f);
-  PlayerPrefs::SetString("player_name", "Ann \"A\"\n");
-  PlayerPrefs::SetString("", "empty key");
+  EXPECT_EQ(Prefs::GetInt("Levels", 1), 1);
+  EXPECT_FALSE(Prefs::HasKey("Levels"));
+  Prefs::SetInt("Levels", 4);
+  Prefs::SetFloat("Volume", 0.3f);
+  Prefs::SetString("player_name", "Ann \"A\"\n");
+  Prefs::SetString("", "empty key");
 
-  EXPECT_EQ(PlayerPrefs::GetInt("Levels"), 4);
-  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Volume"), 0.3f);
-  EXPECT_EQ(PlayerPrefs::GetString("player_name"), "Ann \"A\"\n");
-  EXPECT_EQ(PlayerPrefs::GetString(""), "empty key");
+  EXPECT_EQ(Prefs::GetInt("Levels"), 4);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("Volume"), 0.3f);
+  EXPECT_EQ(Prefs::GetString("player_name"), "Ann \"A\"\n");
+  EXPECT_EQ(Prefs::GetString(""), "empty key");
   // A key read as another type gives the default.
-  EXPECT_EQ(PlayerPrefs::GetString("Levels", "d"), "d");
-  EXPECT_EQ(PlayerPrefs::GetInt("Volume", -1), -1);
-  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("player_name", 2.5f), 2.5f);
+  EXPECT_EQ(Prefs::GetString("Levels", "d"), "d");
+  EXPECT_EQ(Prefs::GetInt("Volume", -1), -1);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("player_name", 2.5f), 2.5f);
   // Setting another type replaces the value.
-  PlayerPrefs::SetString("Levels", "many");
-  EXPECT_EQ(PlayerPrefs::GetInt("Levels", 0), 0);
-  EXPECT_EQ(PlayerPrefs::GetString("Levels"), "many");
+  Prefs::SetString("Levels", "many");
+  EXPECT_EQ(Prefs::GetInt("Levels", 0), 0);
+  EXPECT_EQ(Prefs::GetString("Levels"), "many");
 
-  PlayerPrefs::DeleteKey("Levels");
-  EXPECT_FALSE(PlayerPrefs::HasKey("Levels"));
-  EXPECT_EQ(PlayerPrefs::Dump(),
+  Prefs::DeleteKey("Levels");
+  EXPECT_FALSE(Prefs::HasKey("Levels"));
+  EXPECT_EQ(Prefs::Dump(),
             (nlohmann::json{{"Volume", 0.3}, {"player_name", "Ann \"A\"\n"}, {"", "empty key"}}));
-  PlayerPrefs::DeleteAll();
-  EXPECT_TRUE(PlayerPrefs::Dump().empty());
+  Prefs::DeleteAll();
+  EXPECT_TRUE(Prefs::Dump().empty());
 
   std::vector<nlohmann::json> want = {
       {{"key", "Levels"}, {"value", 4}},
@@ -97,23 +97,23 @@ TEST_F(PrefsTest, WritesAreSeenByALaterProcessBothWays) {
   // A child writes without calling Save and ends abruptly; the parent reads.
   int rc = InChild(
       [] {
-        PlayerPrefs::SetInt("CoinsHave", 250);
-        PlayerPrefs::SetFloat("speed", 1.25f);
-        PlayerPrefs::SetString("0000000000", "3210000000");
-        PlayerPrefs::SetInt("gone", 1);
-        PlayerPrefs::DeleteKey("gone");
+        Prefs::SetInt("CoinsHave", 250);
+        Prefs::SetFloat("speed", 1.25f);
+        Prefs::SetString("0000000000", "3210000000");
+        Prefs::SetInt("gone", 1);
+        Prefs::DeleteKey("gone");
         return 0;
       },
       /*closeStore=*/false);
   ASSERT_EQ(rc, 0);
-  EXPECT_EQ(PlayerPrefs::GetInt("CoinsHave"), 250);
-  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("speed"), 1.25f);
-  EXPECT_EQ(PlayerPrefs::GetString("0000000000"), "3210000000");
-  EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+  EXPECT_EQ(Prefs::GetInt("CoinsHave"), 250);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("speed"), 1.25f);
+  EXPECT_EQ(Prefs::GetString("0000000000"), "3210000000");
+  EXPECT_FALSE(Prefs::HasKey("gone"));
 
   // The parent writes; a new process sees it.
-  PlayerPrefs::SetInt("CoinsHave", 300);
-  rc = InChild([] { return PlayerPrefs::GetInt("CoinsHave") == 300 ? 0 : 1; });
+  Prefs::SetInt("CoinsHave", 300);
+  rc = InChild([] { return Prefs::GetInt("CoinsHave") == 300 ? 0 : 1; });
   EXPECT_EQ(rc, 0);
 }
 
@@ -124,7 +124,7 @@ TEST_F(PrefsTest, CorruptStoreIsMovedAsideWithOneErrorAndANewOneStarts) {
   dir.Write("SaveData.sd", "other files stay");
 
   Capture cap;
-  EXPECT_EQ(PlayerPrefs::GetInt("CoinsHave", 7), 7);
+  EXPECT_EQ(Prefs::GetInt("CoinsHave", 7), 7);
   auto errors = cap.Errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("moved to " + Store() + ".corrupt"), std::string::npos) << errors[0];
@@ -135,31 +135,31 @@ TEST_F(PrefsTest, CorruptStoreIsMovedAsideWithOneErrorAndANewOneStarts) {
   EXPECT_EQ(kept.str(), junk);  // the old bytes are kept, not lost
   EXPECT_TRUE(std::filesystem::exists(dir.path + "/SaveData.sd"));
 
-  PlayerPrefs::SetInt("CoinsHave", 9);
-  PlayerPrefs::Close();
-  EXPECT_EQ(PlayerPrefs::GetInt("CoinsHave"), 9);
+  Prefs::SetInt("CoinsHave", 9);
+  Prefs::Close();
+  EXPECT_EQ(Prefs::GetInt("CoinsHave"), 9);
   EXPECT_EQ(cap.Errors().size(), 1u);
 
   // A second corrupt store does not overwrite the first one moved aside.
-  PlayerPrefs::Close();
+  Prefs::Close();
   dir.Write("prefs.sqlite", junk + "again");
-  EXPECT_FALSE(PlayerPrefs::HasKey("CoinsHave"));
+  EXPECT_FALSE(Prefs::HasKey("CoinsHave"));
   EXPECT_TRUE(std::filesystem::exists(Store() + ".corrupt-1"));
   EXPECT_EQ(cap.Errors().size(), 2u);
 }
 
 TEST_F(PrefsTest, StoreFollowsThePersistentDataFolder) {
-  PlayerPrefs::SetString("where", "first");
+  Prefs::SetString("where", "first");
   TempDir other;
   AppSettings s = Application::Settings();
   s.persistentDataPath = other.path + "/";
   Application::Configure(s);
   EXPECT_EQ(Application::persistentDataPath(), other.path);  // no trailing separator
-  EXPECT_FALSE(PlayerPrefs::HasKey("where"));
-  EXPECT_EQ(PlayerPrefs::StorePath(), other.path + "/prefs.sqlite");
+  EXPECT_FALSE(Prefs::HasKey("where"));
+  EXPECT_EQ(Prefs::StorePath(), other.path + "/prefs.sqlite");
   s.persistentDataPath = dir.path;
   Application::Configure(s);
-  EXPECT_EQ(PlayerPrefs::GetString("where"), "first");
+  EXPECT_EQ(Prefs::GetString("where"), "first");
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ class SceneKeeper : public Behaviour {
   bool finished = false;
   std::string sceneAfter;
 
-  void Awake() override { DontDestroyOnLoad(&gameObject()); }
+  void Awake() override { KeepAcrossLoads(&gameObject()); }
   Routine LoadB() {
     auto op = SceneManager::LoadSceneAsync("B");
     op->allowSceneActivation = false;
@@ -312,7 +312,7 @@ TEST_F(SceneTest, RoutineAwaitsAsyncLoadWithHeldActivation) {
   dir.Write("scenes/B.json", R"({"objects": [{"name": "New"}]})");
   ASSERT_TRUE(SceneManager::LoadSceneNow("A"));
   auto* k = GameObject::Find("Loader")->GetComponent<SceneKeeper>();
-  k->StartCoroutine(k->LoadB());
+  k->StartRoutine(k->LoadB());
   for (int i = 0; i < 20 && !k->finished; ++i) Runtime::Get().Tick(1 / 60.f);
 
   ASSERT_TRUE(k->finished);
@@ -407,17 +407,17 @@ TEST_F(SceneTest, BadScenesAreOneErrorNamingTheFaultAndLeaveTheOldSceneAsItWas) 
 }
 
 TEST_F(SceneTest, AssetsAndTextResourcesAreFoundByNameOnly) {
-  EXPECT_EQ(Resources::Load<AudioClip>("Click"), Resources::Load<AudioClip>("Click"));
+  EXPECT_EQ(Assets::Load<AudioClip>("Click"), Assets::Load<AudioClip>("Click"));
   EXPECT_EQ(Assets::LoadText("Words").value_or(""), "English\tFrench\nYes\tOui\n");
   EXPECT_FALSE(Assets::LoadText("Missing").has_value());
   EXPECT_FALSE(Assets::LoadText("../secret").has_value());
   EXPECT_FALSE(Assets::LoadText("/etc/hostname").has_value());
-  EXPECT_EQ(Resources::Load<Texture2D>("Click"), nullptr);  // another kind's name
+  EXPECT_EQ(Assets::Load<Texture2D>("Click"), nullptr);  // another kind's name
   auto* mine = Assets::Add(std::make_unique<AudioClip>("Beep"));
-  EXPECT_EQ(Resources::Load<AudioClip>("Beep"), mine);
+  EXPECT_EQ(Assets::Load<AudioClip>("Beep"), mine);
 
   Capture cap;
-  EXPECT_EQ(Resources::Load<AudioClip>("Broken"), nullptr);
+  EXPECT_EQ(Assets::Load<AudioClip>("Broken"), nullptr);
   ASSERT_EQ(cap.Errors().size(), 1u);
   EXPECT_NE(cap.Errors()[0].find("assets/clips.json: asset 'Broken'"), std::string::npos);
 }
@@ -439,7 +439,7 @@ TEST(SceneData, ShippedExampleLoads) {
   EXPECT_NEAR(t->position().z, 2, 1e-5);
   EXPECT_FALSE(speaker->activeSelf());
   EXPECT_FLOAT_EQ(speaker->GetComponent<AudioSource>()->volume(), 0.5f);
-  EXPECT_NE(Resources::Load<AudioClip>("BUTTON"), nullptr);
+  EXPECT_NE(Assets::Load<AudioClip>("BUTTON"), nullptr);
   Runtime::Reset();
   Application::Configure({});
 }

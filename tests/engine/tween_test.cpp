@@ -195,7 +195,7 @@ TEST_F(TweenTest, TweenAsLongAsATimedChainsPeriodEndsBeforeTheNextStep) {
     void Start() override {
       Tween::MoveTo(&gameObject(),
                     {{"x", 7}, {"time", 2}, {"easetype", "easeInSine"}, {"oncomplete", "Done"}});
-      Invoke("StepB", 2);
+      CallLater("StepB", 2);
     }
     void StepB() {
       Tween::MoveTo(&gameObject(), {{"x", -7}, {"time", 2}, {"easetype", "easeInSine"}});

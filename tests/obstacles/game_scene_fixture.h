@@ -29,7 +29,7 @@ class GameSceneTest : public ::testing::Test {
     s.persistentDataPath = dir_;
     s.dataPath = BALLGAME_SOURCE_DIR "/data";
     engine::Application::Configure(s);
-    engine::PlayerPrefs::Close();
+    engine::Prefs::Close();
     engine::Runtime::Reset();
     ResetGame();
     ASSERT_TRUE(engine::SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
@@ -38,7 +38,7 @@ class GameSceneTest : public ::testing::Test {
   void TearDown() override {
     engine::Runtime::Reset();
     ResetGame();
-    engine::PlayerPrefs::Close();
+    engine::Prefs::Close();
     engine::Application::Configure({});
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

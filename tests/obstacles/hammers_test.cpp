@@ -157,7 +157,7 @@ TEST_F(HammersTest, StartingGateOpensOnce) {
   RunTo(t0 + 2.5 + kFrame);
   EXPECT_LT(AngleTo(right->transform().rotation(), {270, 0, 0}), 0.1f);
   EXPECT_LT(AngleTo(left->transform().rotation(), {265, 180, 0}), 0.1f);
-  EXPECT_FALSE(g->IsInvoking());
+  EXPECT_FALSE(g->IsCallPending());
   EXPECT_EQ(engine::Tween::Count(right) + engine::Tween::Count(left), 0);
   right->transform().SetRotation(Quaternion::Identity());
   RunTo(20);
@@ -184,7 +184,7 @@ TEST_F(HammersTest, MissingHammerStopsTheChain) {
   auto* m = Make("Swing")->AddComponent<HammerRotate>();
   RunTo(2);
   EXPECT_TRUE(LoggedError("ThirigeSutthi"));
-  EXPECT_FALSE(m->IsInvoking());
+  EXPECT_FALSE(m->IsCallPending());
 }
 
 // Records the tags of the bodies that hit its object.

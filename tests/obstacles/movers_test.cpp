@@ -207,7 +207,7 @@ TEST_F(MoversTest, MissingTargetStopsTheTimedChain) {
   lift->Steps = {a, b};
   RunTo(kFrame);
   EXPECT_TRUE(LoggedError("Steps[2]")) << (errors_.empty() ? "" : errors_[0]);
-  EXPECT_FALSE(lift->IsInvoking("AfterStat2"));
+  EXPECT_FALSE(lift->IsCallPending("AfterStat2"));
   RunTo(10);
   EXPECT_NEAR(a->transform().localPosition().x, 0, 1e-3f);
   EXPECT_NEAR(b->transform().localPosition().x, -35, 1e-3f);
@@ -218,7 +218,7 @@ TEST_F(MoversTest, EmptyReferenceLogsAndStops) {
   auto* m = Make("Mover")->AddComponent<MeveStep>();
   RunTo(3);
   EXPECT_TRUE(LoggedError("Step"));
-  EXPECT_FALSE(m->IsInvoking());
+  EXPECT_FALSE(m->IsCallPending());
 }
 
 }  // namespace

@@ -145,8 +145,8 @@ TEST_F(RowsTest, EmptyRowKeepsSteppingMissingElementStops) {
   auto* broken = Make("Broken")->AddComponent<StepsMovingThreadT>();
   broken->Rocks = {Make("Rock"), nullptr};
   RunTo(10);
-  EXPECT_TRUE(empty->IsInvoking());
-  EXPECT_FALSE(broken->IsInvoking());
+  EXPECT_TRUE(empty->IsCallPending());
+  EXPECT_FALSE(broken->IsCallPending());
   EXPECT_TRUE(LoggedError("Rocks[1]"));
   EXPECT_EQ(errors_.size(), 1u);
 }

@@ -155,8 +155,8 @@ TEST_F(SpheresTest, MissingSphereEndsTheChainButNotTheSpin) {
   row->Spheres = {s, nullptr};
   RunTo(0.5);
   EXPECT_TRUE(LoggedError("Spheres[1]"));
-  EXPECT_FALSE(row->IsInvoking("AfterStat2"));
-  EXPECT_TRUE(row->IsInvoking("RotateWheelsLeft"));
+  EXPECT_FALSE(row->IsCallPending("AfterStat2"));
+  EXPECT_TRUE(row->IsCallPending("RotateWheelsLeft"));
   EXPECT_NEAR(TurnZ(s, 3), 9, 0.01f);
 }
 

@@ -121,7 +121,7 @@ TEST_F(SpinnersTest, OneArrowStopsTheBlinking) {
   RunTo(8);
   EXPECT_FALSE(a->activeSelf());
   EXPECT_TRUE(LoggedError("TwoArrows[1]"));
-  EXPECT_FALSE(p->IsInvoking());
+  EXPECT_FALSE(p->IsCallPending());
 }
 
 // A shot every second from 2 s, at the muzzle, with no parent; each lives 3 s.
@@ -180,7 +180,7 @@ TEST_F(SpinnersTest, MissingShotTemplateStopsTheLaser) {
   l->m_muzzle = &Make("Muzzle")->transform();
   RunTo(5);
   EXPECT_TRUE(LoggedError("m_shotPrefab"));
-  EXPECT_FALSE(l->IsInvoking());
+  EXPECT_FALSE(l->IsCallPending());
   EXPECT_EQ(Shots(), 0);
 }
 
