@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/storage/json/json_record.h"
@@ -26,13 +27,25 @@ std::string Slurp(const fs::path& p) {
   return ss.str();
 }
 
-fs::path Fixture(const std::string& name) {
-  return fs::path(BALLGAME_FIXTURES_DIR) / "nrbf" / name;
+// The bytes of a fixture file; a missing or empty fixture ends the test with a clear failure
+// (every test below needs real bytes to mean anything).
+std::string Fixture(const std::string& name) {
+  const fs::path p = fs::path(BALLGAME_FIXTURES_DIR) / "nrbf" / name;
+  std::string bytes = Slurp(p);
+  if (bytes.empty()) throw std::runtime_error("fixture missing or empty: " + p.string());
+  return bytes;
 }
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   return s;
+}
+
+// Where `text` stands in `bytes`; a fixture without it is a broken fixture, not a pass.
+size_t Offset(const std::string& bytes, const std::string& text) {
+  size_t at = bytes.find(text);
+  if (at == std::string::npos) throw std::runtime_error("fixture lacks '" + text + "'");
+  return at;
 }
 
 void PutI32(std::string& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
@@ -51,8 +64,8 @@ struct LogCapture {
 template <class R>
 void CheckGolden(const std::string& file) {
   SCOPED_TRACE(file);
-  const std::string bytes = Slurp(Fixture(file));
-  const std::string values = Trimmed(Slurp(Fixture(file + ".json")));
+  const std::string bytes = Fixture(file);
+  const std::string values = Trimmed(Fixture(file + ".json"));
   ASSERT_FALSE(bytes.empty());
 
   R read;
@@ -78,14 +91,14 @@ TEST(Nrbf, GoldenFilesReadAndWriteBackByteForByte) {
 }
 
 TEST(Nrbf, NewRecordsWriteAsTheDefaultFixtures) {
-  EXPECT_EQ(nrbf::Write(Progress{}), Slurp(Fixture("savedata-a-defaults.sd")));
-  EXPECT_EQ(nrbf::Write(Services{}), Slurp(Fixture("gamedata-d-defaults.dat")));
+  EXPECT_EQ(nrbf::Write(Progress{}), Fixture("savedata-a-defaults.sd"));
+  EXPECT_EQ(nrbf::Write(Services{}), Fixture("gamedata-d-defaults.dat"));
 }
 
 TEST(Nrbf, ListsKeepCapacityAndVersionThroughAFile) {
   Progress p;
   std::string error;
-  ASSERT_TRUE(nrbf::Read(Slurp(Fixture("savedata-b.sd")), p, &error)) << error;
+  ASSERT_TRUE(nrbf::Read(Fixture("savedata-b.sd"), p, &error)) << error;
   ASSERT_TRUE(p.ballsUnlocked);
   EXPECT_EQ(p.ballsUnlocked->size(), 10);
   EXPECT_EQ(p.ballsUnlocked->capacity(), 16);
@@ -125,7 +138,7 @@ TEST(Nrbf, EqualStringsAreStoredOnceAndReadBack) {
 // Every cut of every fixture is an error, and the record stays as it was.
 TEST(NrbfBadInput, TruncationAtEveryOffsetIsAnError) {
   for (const char* file : {"savedata-b.sd", "savedata-c-nulllist.sd", "gamedata-e.dat"}) {
-    const std::string bytes = Slurp(Fixture(file));
+    const std::string bytes = Fixture(file);
     bool services = std::string(file).starts_with("gamedata");
     for (size_t n = 0; n < bytes.size(); ++n) {
       std::string error;
@@ -148,7 +161,7 @@ TEST(NrbfBadInput, TruncationAtEveryOffsetIsAnError) {
 }
 
 TEST(NrbfBadInput, CorruptFilesAreClearErrors) {
-  const std::string b = Slurp(Fixture("savedata-b.sd"));
+  const std::string b = Fixture("savedata-b.sd");
   // Offsets from savedata-b.sd.records.txt.
   struct Case {
     const char* what;
@@ -170,10 +183,10 @@ TEST(NrbfBadInput, CorruptFilesAreClearErrors) {
       {"unknown record type", [](std::string& s) { s[0x251] = 0x2a; }, "record type"},
       {"boolean neither 0 nor 1", [](std::string& s) { s[0x193] = 2; }, "boolean"},
       {"bytes after the end", [](std::string& s) { s += '\0'; }, "after the end"},
-      {"renamed member", [](std::string& s) { s[s.find("skyindex")] = 'S'; }, "Skyindex"},
+      {"renamed member", [](std::string& s) { s[Offset(s, "skyindex")] = 'S'; }, "Skyindex"},
       // The fourth member's primitive kind, after the ten type bytes: Int32 becomes UInt32.
       {"member of another type",
-       [](std::string& s) { s[s.find("ballsUnlocked") + 13 + 10 + 3] = 15; }, "skyindex"},
+       [](std::string& s) { s[Offset(s, "ballsUnlocked") + 13 + 10 + 3] = 15; }, "skyindex"},
       {"duplicate object id", [](std::string& s) { PutI32(s, 0x251 + 1, 3); }, "duplicate"},
   };
   for (const auto& c : cases) {
@@ -192,16 +205,16 @@ TEST(NrbfBadInput, CorruptFilesAreClearErrors) {
 TEST(NrbfBadInput, AnotherRecordClassIsRejected) {
   std::string error;
   Services s;
-  EXPECT_FALSE(nrbf::Read(Slurp(Fixture("savedata-b.sd")), s, &error));
+  EXPECT_FALSE(nrbf::Read(Fixture("savedata-b.sd"), s, &error));
   EXPECT_NE(error.find("'SaveData', expected 'GameData'"), std::string::npos) << error;
   Progress p;
-  EXPECT_FALSE(nrbf::Read(Slurp(Fixture("gamedata-e.dat")), p, &error));
+  EXPECT_FALSE(nrbf::Read(Fixture("gamedata-e.dat"), p, &error));
   EXPECT_NE(error.find("'GameData', expected 'SaveData'"), std::string::npos) << error;
 }
 
 TEST(NrbfBadInput, ARecordOfAnotherLibraryIsRejected) {
-  std::string bytes = Slurp(Fixture("savedata-b.sd"));
-  bytes[bytes.find("BallGame")] = 'F';
+  std::string bytes = Fixture("savedata-b.sd");
+  bytes[Offset(bytes, "BallGame")] = 'F';
   Progress p;
   std::string error;
   EXPECT_FALSE(nrbf::Read(bytes, p, &error));
@@ -211,7 +224,7 @@ TEST(NrbfBadInput, ARecordOfAnotherLibraryIsRejected) {
 // Changing any single byte never crashes or over-allocates (the sanitizer build checks).
 TEST(NrbfBadInput, FlippedBytesNeverCrash) {
   auto flipAll = [](const char* file, unsigned char mask) {
-    const std::string bytes = Slurp(Fixture(file));
+    const std::string bytes = Fixture(file);
     for (size_t i = 0; i < bytes.size(); ++i) {
       std::string b = bytes;
       b[i] = static_cast<char>(b[i] ^ mask);
