@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -144,6 +145,31 @@ class World final : public EngineSystem {
   std::unique_ptr<Reports> reports_;
 };
 
+// The collider pair of one contact or trigger touch in a step.
+struct World::Pair {
+  uint64_t ida = 0, idb = 0;  // instance ids, ida < idb
+  bool trigger = false;
+  Ref<Collider> a, b;
+  std::vector<ContactPoint> contacts;  // seen from `a`
+  Vector3 relativeVelocity;            // b's minus a's
+  Vector3 impulse;                     // on a
+
+  bool SameKey(const Pair& o) const { return ida == o.ida && idb == o.idb && trigger == o.trigger; }
+  bool operator<(const Pair& o) const {
+    if (ida != o.ida) return ida < o.ida;
+    if (idb != o.idb) return idb < o.idb;
+    return trigger < o.trigger;
+  }
+};
+
+// The reports of one step, by kind, in delivery order.
+struct World::Reports {
+  std::vector<const Pair*> lists[6];  // trigger enter, stay, exit; collision enter, stay, exit
+  void Clear() {
+    for (auto& l : lists) l.clear();
+  }
+};
+
 // Geometry of a collider in the world: the pose of its shape and its scaled dimensions.
 struct WorldShape {
   ColliderShape::Kind kind = ColliderShape::Kind::None;
@@ -155,5 +181,35 @@ struct WorldShape {
   int axis = 1;
 };
 WorldShape ShapeInWorld(const Collider& c);
+// The Bullet shape of a collider's geometry (nullptr for none).
+std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& w);
+
+constexpr float kMinDimension = 1e-4f;  // shapes never shrink below this (scale 0)
+
+inline PhysObject* Owner(const btCollisionObject* o) {
+  return o ? static_cast<PhysObject*>(o->getUserPointer()) : nullptr;
+}
+
+// Sum of the versions of a transform and its ancestors (up to `stop`): it grows with every
+// change of any of their poses or parents.
+inline uint64_t ChainStamp(const Transform* t, const Transform* stop = nullptr) {
+  uint64_t s = 0;
+  for (; t && t != stop; t = t->parent()) s += t->version();
+  return s;
+}
+
+// What tells a world object that its transform moved: for a dynamic body only its own transform
+// (the body is carried by contacts, not by the hierarchy above it; the write-back keeps its
+// local pose in step with a moving parent), for everything else the whole chain.
+inline uint64_t StampOf(const PhysObject* o) {
+  return o->isBody && o->motion == Motion::Dynamic ? o->tf->version() : ChainStamp(o->tf);
+}
+
+inline btTransform PoseOf(const Transform& t) {
+  return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+inline btTransform PoseOf(const WorldShape& w) {
+  return btTransform(ToBt(w.rotation), ToBt(w.position));
+}
 
 }  // namespace engine::physics
