@@ -1,71 +1,35 @@
 #include "obstacles/hammers.h"
 
+using engine::Ease;
 using engine::GameObject;
-using obstacles::StepTween;
-using obstacles::TweenKind;
-
-namespace {
-
-StepTween Turn(std::optional<float> x, std::optional<float> y, std::optional<float> z, float time,
-               std::optional<float> delay, bool local, const char* ease) {
-  StepTween t;
-  t.kind = TweenKind::Rotate;
-  t.x = x;
-  t.y = y;
-  t.z = z;
-  t.time = time;
-  t.delay = delay;
-  t.local = local;
-  t.ease = ease;
-  return t;
-}
-
-StepTween TurnX(float x, float time, std::optional<float> delay, bool local, const char* ease) {
-  return Turn(x, std::nullopt, std::nullopt, time, delay, local, ease);
-}
-
-StepTween TurnZ(float z, float time, std::optional<float> delay, bool local, const char* ease) {
-  return Turn(std::nullopt, std::nullopt, z, time, delay, local, ease);
-}
-
-// One target, one turn, then the other step after `after` (no timed call when `next` is empty).
-void TurnStep(engine::Component& self, GameObject* target, const StepTween& t, const char* next,
-              float after) {
-  if (!target) return;
-  obstacles::Request(self, *target, t);
-  if (next) self.CallLater(next, after);
-}
-
-}  // namespace
+using obstacles::Element;
+using obstacles::Single;
+using obstacles::StepThen;
+using obstacles::TurnTo;
+using obstacles::X;
+using obstacles::XYZ;
+using obstacles::Z;
 
 // ---------------------------------------------------------------- RotateHorizon
 
 void RotateHorizon::AfterStat1() {
-  TurnStep(*this, obstacles::Element(*this, "AfterStat1", "Steps", Steps, 0),
-           TurnX(80, 2, std::nullopt, true, "easeInSine"), "AfterStat2", 2);
+  StepThen(*this, Element(*this, "AfterStat1", "Steps", Steps, 0),
+           TurnTo(X(80), 2, Ease::InSine).Local(), "AfterStat2", 2);
 }
 void RotateHorizon::AfterStat2() {
-  TurnStep(*this, obstacles::Element(*this, "AfterStat2", "Steps", Steps, 0),
-           TurnX(100, 2, std::nullopt, true, "easeInSine"), "AfterStat1", 2);
+  StepThen(*this, Element(*this, "AfterStat2", "Steps", Steps, 0),
+           TurnTo(X(100), 2, Ease::InSine).Local(), "AfterStat1", 2);
 }
 
 // ---------------------------------------------------------------- SeaSawLvl3
 
-namespace {
-StepTween SeaSawTilt(float x, const char* next) {
-  StepTween t = TurnX(x, 2, std::nullopt, true, "easeInSine");
-  t.oncomplete = next;
-  return t;
-}
-}  // namespace
-
 void SeaSawLvl3::AfterStat1() {
-  TurnStep(*this, obstacles::Element(*this, "AfterStat1", "Steps", Steps, 0),
-           SeaSawTilt(80, "AfterStat2"), nullptr, 0);
+  StepThen(*this, Element(*this, "AfterStat1", "Steps", Steps, 0),
+           TurnTo(X(80), 2, Ease::InSine).Local().Then("AfterStat2"), nullptr, 0);
 }
 void SeaSawLvl3::AfterStat2() {
-  TurnStep(*this, obstacles::Element(*this, "AfterStat2", "Steps", Steps, 0),
-           SeaSawTilt(100, "AfterStat1"), nullptr, 0);
+  StepThen(*this, Element(*this, "AfterStat2", "Steps", Steps, 0),
+           TurnTo(X(100), 2, Ease::InSine).Local().Then("AfterStat1"), nullptr, 0);
 }
 
 // ---------------------------------------------------------------- hammers
@@ -78,32 +42,32 @@ void SwingHammer::Reflect(engine::Reflector& r) {
 }
 
 void TwoSidesHammerHit::AfterStat1() {
-  TurnStep(*this, obstacles::Single(*this, "AfterStat1", "MySutthi", MySutthi),
-           TurnX(85, 0.6f, 0.0f, false, "easeInCirc"), "AfterStat2", 0.7f);
+  StepThen(*this, Single(*this, "AfterStat1", "MySutthi", MySutthi),
+           TurnTo(X(85), 0.6f, Ease::InCirc).After(0), "AfterStat2", 0.7f);
 }
 void TwoSidesHammerHit::AfterStat2() {
-  TurnStep(*this, obstacles::Single(*this, "AfterStat2", "MySutthi", MySutthi),
-           TurnX(275, 0.6f, 0.0f, false, "easeInCirc"), "AfterStat1", 0.7f);
+  StepThen(*this, Single(*this, "AfterStat2", "MySutthi", MySutthi),
+           TurnTo(X(275), 0.6f, Ease::InCirc).After(0), "AfterStat1", 0.7f);
 }
 
 void HammerLeftRight::AfterStat1() {
-  TurnStep(*this, obstacles::Single(*this, "AfterStat1", "MySutthi", MySutthi),
-           TurnX(0, 0.5f, 0.0f, false, "easeInCirc"), "AfterStat2", 0.7f);
+  StepThen(*this, Single(*this, "AfterStat1", "MySutthi", MySutthi),
+           TurnTo(X(0), 0.5f, Ease::InCirc).After(0), "AfterStat2", 0.7f);
 }
 void HammerLeftRight::AfterStat2() {
-  TurnStep(*this, obstacles::Single(*this, "AfterStat2", "MySutthi", MySutthi),
-           TurnX(85, 0.5f, 0.0f, false, "easeInCirc"), "AfterStat1", 0.7f);
+  StepThen(*this, Single(*this, "AfterStat2", "MySutthi", MySutthi),
+           TurnTo(X(85), 0.5f, Ease::InCirc).After(0), "AfterStat1", 0.7f);
 }
 
 // Strikes down (z 0), then lifts 1 s later (z 40) and strikes again 3.5 s after the lift.
 void HammerRotate::Start() { AfterStat1(); }
 void HammerRotate::AfterStat1() {
-  TurnStep(*this, obstacles::Single(*this, "AfterStat1", "ThirigeSutthi", ThirigeSutthi),
-           TurnZ(0, 0.75f, 0.0f, false, "easeInBack"), "AfterStat2", 1);
+  StepThen(*this, Single(*this, "AfterStat1", "ThirigeSutthi", ThirigeSutthi),
+           TurnTo(Z(0), 0.75f, Ease::InBack).After(0), "AfterStat2", 1);
 }
 void HammerRotate::AfterStat2() {
-  TurnStep(*this, obstacles::Single(*this, "AfterStat2", "ThirigeSutthi", ThirigeSutthi),
-           TurnZ(40, 0.75f, 0.0f, false, "easeInBack"), "AfterStat1", 3.5f);
+  StepThen(*this, Single(*this, "AfterStat2", "ThirigeSutthi", ThirigeSutthi),
+           TurnTo(Z(40), 0.75f, Ease::InBack).After(0), "AfterStat1", 3.5f);
 }
 void HammerRotate::Reflect(engine::Reflector& r) {
   r.f("ThirigeSutthi", ThirigeSutthi);
@@ -116,12 +80,12 @@ void HammerRotate::Reflect(engine::Reflector& r) {
 namespace {
 // The base turns in world z, the pole with it in local z.
 void PoleStep(LightPoleMove& self, const char* step, float z, const char* next) {
-  GameObject* base = obstacles::Single(self, step, "Basement", self.Basement);
+  GameObject* base = Single(self, step, "Basement", self.Basement);
   if (!base) return;
-  obstacles::Request(self, *base, TurnZ(z, 0.5f, std::nullopt, false, "easeOutSine"));
-  GameObject* pole = obstacles::Single(self, step, "Pole", self.Pole);
+  obstacles::Request(self, *base, TurnTo(Z(z), 0.5f, Ease::OutSine));
+  GameObject* pole = Single(self, step, "Pole", self.Pole);
   if (!pole) return;
-  obstacles::Request(self, *pole, TurnZ(z, 0.5f, std::nullopt, true, "easeOutSine"));
+  obstacles::Request(self, *pole, TurnTo(Z(z), 0.5f, Ease::OutSine).Local());
   self.CallLater(next, 1.8f);
 }
 }  // namespace
@@ -140,12 +104,12 @@ void LightPoleMove::Reflect(engine::Reflector& r) {
 
 void StartingGateAnim::Start() { CallLater("AfterStat1", 2); }
 void StartingGateAnim::AfterStat1() {
-  GameObject* right = obstacles::Single(*this, "AfterStat1", "RightSide", RightSide);
+  GameObject* right = Single(*this, "AfterStat1", "RightSide", RightSide);
   if (!right) return;
-  obstacles::Request(*this, *right, Turn(270, 0, 0, 0.5f, std::nullopt, false, "spring"));
-  GameObject* left = obstacles::Single(*this, "AfterStat1", "LeftSide", LeftSide);
+  obstacles::Request(*this, *right, TurnTo(XYZ(270, 0, 0), 0.5f, Ease::Spring));
+  GameObject* left = Single(*this, "AfterStat1", "LeftSide", LeftSide);
   if (!left) return;
-  obstacles::Request(*this, *left, Turn(265, 180, 0, 0.5f, std::nullopt, false, "spring"));
+  obstacles::Request(*this, *left, TurnTo(XYZ(265, 180, 0), 0.5f, Ease::Spring));
 }
 void StartingGateAnim::AfterStat2() {}
 void StartingGateAnim::Reflect(engine::Reflector& r) {

@@ -2,57 +2,9 @@
 // Each piece has two steps that call each other by name, either by a timed call after a fixed
 // period (timed chain) or from the "oncomplete" of their own tweens (completion chain); nothing
 // else carries the state. Everything runs in the game's scaled time, so a pause freezes them.
-//
-// The shared step helpers (namespace `obstacles`) are used by every ping-pong family: movers,
-// spheres, rows, hammers and spinners.
 #pragma once
 
-#include <cstddef>
-#include <optional>
-#include <vector>
-
-#include "engine/core/engine.h"
-
-namespace obstacles {
-
-using Target = engine::Ref<engine::GameObject>;
-using Targets = std::vector<Target>;
-
-enum class TweenKind { Move, Rotate, Scale };
-
-// One tween request of a step. Unset axes are left out of the request (they keep their
-// values); an unset delay leaves "delay" out; `local` adds "islocal" true (world: no key);
-// `oncomplete` names the step the tween calls on the requesting component's own object.
-struct StepTween {
-  TweenKind kind = TweenKind::Move;
-  std::optional<float> x, y, z;
-  float time = 1;
-  std::optional<float> delay;
-  bool local = false;
-  const char* ease = "linear";
-  const char* oncomplete = nullptr;
-};
-
-// The target of a step, or nullptr after an error line naming the piece, the step and the field
-// (an empty reference, an empty element or an index past the end of the array).
-engine::GameObject* Single(const engine::Component& self, const char* step, const char* field,
-                           const Target& target);
-engine::GameObject* Element(const engine::Component& self, const char* step, const char* field,
-                            const Targets& array, size_t index);
-
-// Requests `t` on `target` (a tween fault is logged and leaves the step going).
-void Request(engine::Component& self, engine::GameObject& target, const StepTween& t);
-
-// Starts the repeating call of a spin method: first after `delay`, then every frame time as read
-// now (the engine runs a repeating call at most once a frame).
-void StartSpin(engine::Component& self, const char* method, float delay);
-
-// Turns every element of `array` by `euler` about its own axes, in index order; stops at a
-// missing element with an error line. Not scaled by elapsed time.
-void Spin(const engine::Component& self, const char* method, const char* field,
-          const Targets& array, engine::Vector3 euler);
-
-}  // namespace obstacles
+#include "obstacles/steps.h"
 
 // What the pieces moving a scene-set `Steps` array share: the array and the two steps,
 // callable by name; `Start` runs step 1. Each piece says what its steps do.

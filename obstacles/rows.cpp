@@ -1,8 +1,11 @@
 #include "obstacles/rows.h"
 
+using engine::Ease;
 using engine::GameObject;
+using obstacles::MoveTo;
 using obstacles::StepTween;
-using obstacles::TweenKind;
+using obstacles::X;
+using obstacles::Z;
 
 namespace {
 
@@ -11,16 +14,6 @@ struct IndexDelay {
   float a, b, d;
   float of(size_t i) const { return (a * static_cast<float>(i) + b) / d; }
 };
-
-StepTween RowTween(TweenKind kind, float value, float time, bool local, const char* ease) {
-  StepTween t;
-  t.kind = kind;
-  t.x = value;
-  t.time = time;
-  t.local = local;
-  t.ease = ease;
-  return t;
-}
 
 // Requests `t` for every element of `row` with the element's delay; false when an element is
 // missing (the step stops there, after an error line).
@@ -70,30 +63,28 @@ void RockRow::Reflect(engine::Reflector& r) {
 
 namespace {
 using obstacles::RowMotion;
-const RowMotion kStepsMovingThreadT{RowTween(TweenKind::Move, -285, 2.5f, true, "easeInSine"),
-                                    RowTween(TweenKind::Move, -338, 2.5f, true, "easeInSine"),
+const RowMotion kStepsMovingThreadT{MoveTo(X(-285), 2.5f, Ease::InSine).Local(),
+                                    MoveTo(X(-338), 2.5f, Ease::InSine).Local(),
                                     {2, 2, 5},
                                     2.5f};
-const RowMotion kStepsMovingThread{RowTween(TweenKind::Move, 72, 2.5f, true, "easeInSine"),
-                                   RowTween(TweenKind::Move, 27, 2.5f, true, "easeInSine"),
+const RowMotion kStepsMovingThread{MoveTo(X(72), 2.5f, Ease::InSine).Local(),
+                                   MoveTo(X(27), 2.5f, Ease::InSine).Local(),
                                    {2, 2, 5},
                                    2.5f};
-const RowMotion kMoveThreadPlates{RowTween(TweenKind::Move, -62, 2.5f, true, "easeInSine"),
-                                  RowTween(TweenKind::Move, -70, 2.5f, true, "easeInSine"),
+const RowMotion kMoveThreadPlates{MoveTo(X(-62), 2.5f, Ease::InSine).Local(),
+                                  MoveTo(X(-70), 2.5f, Ease::InSine).Local(),
                                   {2, 2, 5},
                                   2.5f};
-const RowMotion kThreadsStepsMove{RowTween(TweenKind::Move, -0.77f, 3, true, "easeInSine"),
-                                  RowTween(TweenKind::Move, 0.77f, 3, true, "easeInSine"),
+const RowMotion kThreadsStepsMove{MoveTo(X(-0.77f), 3, Ease::InSine).Local(),
+                                  MoveTo(X(0.77f), 3, Ease::InSine).Local(),
                                   {2, 2, 5},
                                   3};
-const RowMotion kStepsPianoMove{RowTween(TweenKind::Move, -0.6f, 2.5f, true, "easeInSine"),
-                                RowTween(TweenKind::Move, 0.9f, 2.5f, true, "easeInSine"),
+const RowMotion kStepsPianoMove{MoveTo(X(-0.6f), 2.5f, Ease::InSine).Local(),
+                                MoveTo(X(0.9f), 2.5f, Ease::InSine).Local(),
                                 {2, 0, 5},
                                 2.5f};
-const RowMotion kStepsToandFro{RowTween(TweenKind::Move, 1.2f, 2.5f, false, "easeInSine"),
-                               RowTween(TweenKind::Move, -1.2f, 2.5f, false, "easeInSine"),
-                               {1, 2, 1},
-                               2.5f};
+const RowMotion kStepsToandFro{
+    MoveTo(X(1.2f), 2.5f, Ease::InSine), MoveTo(X(-1.2f), 2.5f, Ease::InSine), {1, 2, 1}, 2.5f};
 }  // namespace
 
 StepsMovingThreadT::StepsMovingThreadT() : RockRow(kStepsMovingThreadT) {}
@@ -106,8 +97,8 @@ StepsToandFro::StepsToandFro() : RockRow(kStepsToandFro) {}
 // ---------------------------------------------------------------- platesmove
 
 namespace {
-const StepTween kplatesmoveA = RowTween(TweenKind::Move, -0.4f, 2.5f, true, "easeInSine");
-const StepTween kplatesmoveB = RowTween(TweenKind::Move, 0.4f, 2.5f, true, "easeInSine");
+const StepTween kplatesmoveA = MoveTo(X(-0.4f), 2.5f, Ease::InSine).Local();
+const StepTween kplatesmoveB = MoveTo(X(0.4f), 2.5f, Ease::InSine).Local();
 constexpr IndexDelay kplatesmoveDelay{2, 1, 1};
 }  // namespace
 
@@ -121,8 +112,8 @@ void platesmove::AfterStat2() {
 // ---------------------------------------------------------------- SeaSawMove
 
 namespace {
-const StepTween kSeaSawMoveA = RowTween(TweenKind::Rotate, 80, 2, true, "easeInSine");
-const StepTween kSeaSawMoveB = RowTween(TweenKind::Rotate, 100, 2, true, "easeInSine");
+const StepTween kSeaSawMoveA = obstacles::TurnTo(X(80), 2, Ease::InSine).Local();
+const StepTween kSeaSawMoveB = obstacles::TurnTo(X(100), 2, Ease::InSine).Local();
 constexpr IndexDelay kSeaSawMoveDelay{2, 6, 1};
 }  // namespace
 
@@ -144,25 +135,17 @@ void SeaSawMove::Reflect(engine::Reflector& r) {
 namespace {
 constexpr IndexDelay kPlatesWithBoxDelay{2, 6, 1};
 
-StepTween PlatePoint(const Platesmovewithboxe& self, float time) {
-  StepTween t;
-  t.x = self.x;
-  t.y = self.y;
-  t.z = self.z;
-  t.time = time;
-  t.local = true;
-  t.ease = "linear";
-  return t;
-}
 }  // namespace
 
 void Platesmovewithboxe::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Steps", Steps, PlatePoint(*this, time), kPlatesWithBoxDelay,
+  RowStep(*this, "AfterStat1", "Steps", Steps,
+          MoveTo(obstacles::XYZ(x, y, z), time, Ease::Linear).Local(), kPlatesWithBoxDelay,
           "AfterStat2", 3);
 }
 // Step B sends the plates to the same point as step A: once there, they stay.
 void Platesmovewithboxe::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Steps", Steps, PlatePoint(*this, 3), kPlatesWithBoxDelay,
+  RowStep(*this, "AfterStat2", "Steps", Steps,
+          MoveTo(obstacles::XYZ(x, y, z), 3, Ease::Linear).Local(), kPlatesWithBoxDelay,
           "AfterStat1", 3);
 }
 void Platesmovewithboxe::Reflect(engine::Reflector& r) {
@@ -183,15 +166,9 @@ void PlateAndWaterStep(SinglePalteMoveLvl5& self, const char* step, float plateZ
                        const char* next) {
   GameObject* plate = obstacles::Element(self, step, "Steps", self.Steps, 0);
   if (!plate) return;
-  StepTween t;
-  t.z = plateZ;
-  t.time = 2.5f;
-  t.delay = 0.0f;
-  t.local = true;
-  t.ease = "easeInOutSine";
-  obstacles::Request(self, *plate, t);
-  RowStep(self, step, "WaterSteps", self.WaterSteps,
-          RowTween(TweenKind::Move, waterX, 2.5f, true, "easeInSine"), kWaterStepDelay, next, 2.5f);
+  obstacles::Request(self, *plate, MoveTo(Z(plateZ), 2.5f, Ease::InOutSine).Local().After(0));
+  RowStep(self, step, "WaterSteps", self.WaterSteps, MoveTo(X(waterX), 2.5f, Ease::InSine).Local(),
+          kWaterStepDelay, next, 2.5f);
 }
 }  // namespace
 
@@ -208,25 +185,14 @@ void SinglePalteMoveLvl5::Reflect(engine::Reflector& r) {
 
 // ---------------------------------------------------------------- BoxesUpDown
 
-namespace {
-StepTween BoxPop(float z) {
-  StepTween t;
-  t.z = z;
-  t.time = 0.5f;
-  t.local = true;
-  t.ease = "spring";
-  return t;
-}
-}  // namespace
-
 void BoxesUpDown::Start() { AfterStat1(); }
 void BoxesUpDown::AfterStat1() {
-  RowStep(*this, "AfterStat1", "Boxes", Boxes, BoxPop(-0.75f), IndexDelay{0, lag, 1}, "AfterStat2",
-          1.5f);
+  RowStep(*this, "AfterStat1", "Boxes", Boxes, MoveTo(Z(-0.75f), 0.5f, Ease::Spring).Local(),
+          IndexDelay{0, lag, 1}, "AfterStat2", 1.5f);
 }
 void BoxesUpDown::AfterStat2() {
-  RowStep(*this, "AfterStat2", "Boxes", Boxes, BoxPop(0.5f), IndexDelay{0, lag, 1}, "AfterStat1",
-          1.5f);
+  RowStep(*this, "AfterStat2", "Boxes", Boxes, MoveTo(Z(0.5f), 0.5f, Ease::Spring).Local(),
+          IndexDelay{0, lag, 1}, "AfterStat1", 1.5f);
 }
 void BoxesUpDown::Reflect(engine::Reflector& r) {
   r.f("Boxes", Boxes);

@@ -2,25 +2,19 @@
 
 using engine::GameObject;
 using engine::Vector3;
+using obstacles::MoveTo;
 using obstacles::StepTween;
+using obstacles::X;
+using obstacles::XYZ;
+using obstacles::Z;
 
 namespace {
 
 constexpr float kStepPeriod = 3.1f;
 
-// A sphere's move of one step: one axis (or the whole pose), 3 s, sine in; the delay is set
-// per sphere.
-StepTween SpherePose(std::optional<float> x, std::optional<float> y, std::optional<float> z,
-                     bool local) {
-  StepTween t;
-  t.x = x;
-  t.y = y;
-  t.z = z;
-  t.time = 3;
-  t.local = local;
-  t.ease = "easeInSine";
-  return t;
-}
+// A sphere's move of one step: 3 s, sine in; the delay is set per sphere.
+constexpr float kMoveTime = 3;
+constexpr engine::Ease kMoveEase = engine::Ease::InSine;
 
 // One step of a sphere row: start this step's spin, cancel the other, move every sphere i to
 // the pose after 2i + 6 s (no move when `pose` is empty), then call the other step after 3.1 s.
@@ -73,20 +67,19 @@ void SphereRow::Reflect(engine::Reflector& r) {
 // ---------------------------------------------------------------- rows made from poses
 
 namespace {
-const std::nullopt_t kAny = std::nullopt;
-const StepTween kRotToFroBall21A = SpherePose(kAny, kAny, -14, true);
-const StepTween kRotToFroBall21B = SpherePose(-3, kAny, kAny, true);
-const StepTween kRotToFroBall23A = SpherePose(-8, kAny, kAny, true);
-const StepTween kRotToFroBall23B = SpherePose(-22, kAny, kAny, true);
-const StepTween kRotToFroLvl22A = SpherePose(kAny, kAny, -22, true);
-const StepTween kRotToFroLvl22B = SpherePose(kAny, kAny, -8, true);
-const StepTween kRotToFroLvl22AA = SpherePose(kAny, kAny, 25, true);
-const StepTween kRotToFroLvl22AB = SpherePose(kAny, kAny, 3, true);
-const StepTween kRotToFroLvl3A = SpherePose(kAny, kAny, 0, true);
-const StepTween kRotToFroLvl3B = SpherePose(kAny, kAny, -9, true);
+const StepTween kRotToFroBall21A = MoveTo(Z(-14), kMoveTime, kMoveEase).Local();
+const StepTween kRotToFroBall21B = MoveTo(X(-3), kMoveTime, kMoveEase).Local();
+const StepTween kRotToFroBall23A = MoveTo(X(-8), kMoveTime, kMoveEase).Local();
+const StepTween kRotToFroBall23B = MoveTo(X(-22), kMoveTime, kMoveEase).Local();
+const StepTween kRotToFroLvl22A = MoveTo(Z(-22), kMoveTime, kMoveEase).Local();
+const StepTween kRotToFroLvl22B = MoveTo(Z(-8), kMoveTime, kMoveEase).Local();
+const StepTween kRotToFroLvl22AA = MoveTo(Z(25), kMoveTime, kMoveEase).Local();
+const StepTween kRotToFroLvl22AB = MoveTo(Z(3), kMoveTime, kMoveEase).Local();
+const StepTween kRotToFroLvl3A = MoveTo(Z(0), kMoveTime, kMoveEase).Local();
+const StepTween kRotToFroLvl3B = MoveTo(Z(-9), kMoveTime, kMoveEase).Local();
 // Axes and rollers share their world poses.
-const StepTween kWorldA = SpherePose(1.5f, kAny, kAny, false);
-const StepTween kWorldB = SpherePose(-1.5f, kAny, kAny, false);
+const StepTween kWorldA = MoveTo(X(1.5f), kMoveTime, kMoveEase);
+const StepTween kWorldB = MoveTo(X(-1.5f), kMoveTime, kMoveEase);
 }  // namespace
 
 RotToFroBall21::RotToFroBall21()
@@ -111,12 +104,12 @@ GlobeRotates::GlobeRotates() : SphereRow(nullptr, nullptr, {0, 1, 0}, {0, -1, 0}
 // ---------------------------------------------------------------- RotateToFro_LevelFive
 
 void RotateToFro_LevelFive::AfterStat1() {
-  StepTween pose = SpherePose(MovetoX1, MovetoY1, MovetoZ1, true);
+  StepTween pose = MoveTo(XYZ(MovetoX1, MovetoY1, MovetoZ1), kMoveTime, kMoveEase).Local();
   SphereStep(*this, "AfterStat1", Spheres, spawnTime, "RotateWheelsRight", "RotateWheelsLeft",
              &pose, "AfterStat2");
 }
 void RotateToFro_LevelFive::AfterStat2() {
-  StepTween pose = SpherePose(MovetoX2, MovetoY2, MovetoZ2, true);
+  StepTween pose = MoveTo(XYZ(MovetoX2, MovetoY2, MovetoZ2), kMoveTime, kMoveEase).Local();
   SphereStep(*this, "AfterStat2", Spheres, spawnTime, "RotateWheelsLeft", "RotateWheelsRight",
              &pose, "AfterStat1");
 }

@@ -2,7 +2,6 @@
 
 using engine::GameObject;
 using engine::Vector3;
-using obstacles::StepTween;
 
 namespace {
 
@@ -44,31 +43,22 @@ void StageAnim::Reflect(engine::Reflector& r) {
 
 // ---------------------------------------------------------------- FanWeight
 
-namespace {
-StepTween WeightMove(float y, float delay) {
-  StepTween t;
-  t.y = y;
-  t.time = 1;
-  t.delay = delay;
-  t.ease = "linear";
-  return t;
-}
-}  // namespace
-
 void FanWeight::Start() { AfterStat1(); }
 // The weight rises and the blade starts spinning `spawnTime` later.
 void FanWeight::AfterStat1() {
   obstacles::StartSpin(*this, "RotateWheels", spawnTime);
   GameObject* weight = obstacles::Single(*this, "AfterStat1", "Motham", Motham);
   if (!weight) return;
-  obstacles::Request(*this, *weight, WeightMove(5, 0.2f));
+  obstacles::Request(*this, *weight,
+                     obstacles::MoveTo(obstacles::Y(5), 1, engine::Ease::Linear).After(0.2f));
   CallLater("AfterStat2", 5);
 }
 // The weight sinks and the blade stops.
 void FanWeight::AfterStat2() {
   GameObject* weight = obstacles::Single(*this, "AfterStat2", "Motham", Motham);
   if (!weight) return;
-  obstacles::Request(*this, *weight, WeightMove(1.7f, 0));
+  obstacles::Request(*this, *weight,
+                     obstacles::MoveTo(obstacles::Y(1.7f), 1, engine::Ease::Linear).After(0));
   CancelCalls("RotateWheels");
   CallLater("AfterStat1", 5);
 }
