@@ -2,14 +2,11 @@
 // ground check and rolling sound, fail-or-continue, and the contact tables.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/camera_controller.h"
-#include "tests/core/expect_vector.h"
 #include "core/game_manager.h"
 #include "core/player_controller.h"
 #include "core/save_data.h"
@@ -27,6 +24,9 @@
 #include "engine/ui/text.h"
 #include "services/analytics/analytics_handler.h"
 #include "services/analytics/game_analytics_handler.h"
+#include "tests/support/app_folders.h"
+#include "tests/support/expect_vector.h"
+#include "tests/support/game_statics.h"
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -35,6 +35,7 @@ using engine::Vector3;
 
 namespace {
 
+using testsupport::ExpectNear;
 
 // The input's z lands on the camera's forward flattened onto the ground, its x on its right.
 TEST(CameraflatTest, MapsTheInputOntoTheCamerasGroundFrame) {
@@ -79,19 +80,8 @@ void SetRef(engine::Component& c, const char* field, T* value) {
 class BallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string t = std::filesystem::temp_directory_path().string() + "/ballgame-ball-XXXXXX";
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    dir = t;
-    engine::AppSettings settings;
-    settings.persistentDataPath = dir;
-    engine::Application::Configure(settings);
-    engine::Prefs::Close();
+    ASSERT_FALSE(folders.persistent().empty());
     Runtime::Reset();
-    PlayerController::ResetStatics();
-    StaticVariables::ResetStatics();
-    Savepoints::ResetStatics();
-    CameraController::Instance.Reset();
-    GameManager::ResetStatics();
     engine::Trace::SetSink([this](const std::string& ev, const nlohmann::json& f) {
       events.push_back(ev + " " + f.dump());
     });
@@ -147,11 +137,6 @@ class BallTest : public ::testing::Test {
     engine::Trace::SetSink(nullptr);
     Runtime::Reset();
     engine::Physics::gravity = Vector3(0, -9.81f, 0);
-    engine::Prefs::Close();
-    engine::Application::Configure({});
-    StaticVariables::ResetStatics();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
   engine::AudioSource* Source(const char* clip) {
@@ -179,7 +164,8 @@ class BallTest : public ::testing::Test {
   void Press(float x, float y) { engine::Input::FeedPointerDown({x, y}); }
   void MoveTo(float x, float y) { engine::Input::FeedPointerMove({x, y}); }
 
-  std::string dir;
+  testsupport::AppFolders folders{"ballgame-ball"};
+  testsupport::GameStatics statics;
   std::vector<std::unique_ptr<engine::AudioClip>> clips;
   std::vector<std::string> events;
   CameraController* cam = nullptr;
@@ -212,38 +198,41 @@ TEST_F(BallTest, UpwardSwipeInsideTheWindowPushesForwardAfterCappingAt32) {
     ExpectNear(body->velocity(), Vector3(32 + dv, 0, 0), 1e-2f);
     ++pushes;
   }
-  EXPECT_GE(pushes, 5);  // steps inside 0.13 s after the first travel
-  EXPECT_LE(pushes, 7);
+  // The steps that read a touch held 0.02, 0.04, ... 0.12 s: the next reads 0.14 s, past 0.13 s.
+  EXPECT_EQ(pushes, 6);
   ExpectNear(body->velocity(), Vector3(40, 0, 0), 1e-2f);  // held longer: uncapped
   EXPECT_FALSE(ball->isPressed);
 }
 
-TEST_F(BallTest, OtherSwipesHoldTheSpeedAtFiveWhileTheWindowIsOpen) {
-  struct Case {
-    const char* name;
-    float dx, dy;
-  };
-  const Case cases[] = {{"no travel", 0, 0}, {"down", 0, -100}, {"sideways", 60, 0}};
+// One fresh ball a swipe.
+struct SwipeCase {
+  const char* name;
+  float dx, dy;
+};
+const SwipeCase kOtherSwipes[] = {{"NoTravel", 0, 0}, {"Down", 0, -100}, {"Sideways", 60, 0}};
+
+class OtherSwipes : public BallTest, public ::testing::WithParamInterface<SwipeCase> {};
+
+TEST_P(OtherSwipes, HoldTheSpeedAtFiveWhileTheWindowIsOpen) {
+  const SwipeCase& c = GetParam();
   const float dv = 100 * 50 * kStep * kStep;  // at most this much push per step
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    Press(100, 100);
+  Press(100, 100);
+  Frame();
+  MoveTo(100 + c.dx, 100 + c.dy);
+  for (int i = 0; i < 5; ++i) {
+    body->SetVelocity(Vector3(0, 0, 20));
     Frame();
-    MoveTo(100 + c.dx, 100 + c.dy);
-    for (int i = 0; i < 5; ++i) {
-      body->SetVelocity(Vector3(0, 0, 20));
-      Frame();
-      EXPECT_LE(body->velocity().Magnitude(), 5 + dv + 1e-3f);
-      if (c.dx == 0 && c.dy == 0) {
-        EXPECT_NEAR(body->velocity().Magnitude(), 5, 1e-3f);
-      }
+    EXPECT_LE(body->velocity().Magnitude(), 5 + dv + 1e-3f);
+    if (c.dx == 0 && c.dy == 0) {
+      EXPECT_NEAR(body->velocity().Magnitude(), 5, 1e-3f);
     }
-    engine::Input::FeedPointerUp();
-    Frame();
-    TearDown();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Swipes, OtherSwipes, ::testing::ValuesIn(kOtherSwipes),
+                         [](const ::testing::TestParamInfo<SwipeCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST_F(BallTest, AQuickTapKeepsCappingUntilALaterTouchOutlastsTheWindow) {
   Press(100, 100);
@@ -296,33 +285,39 @@ TEST_F(BallTest, GroundRayAndRollingSound) {
 
 // ---- fail or continue ----
 
-TEST_F(BallTest, FailOrContinue) {
-  struct Case {
-    const char* name;
-    bool noSavePoints, isNewLevel, checkpointused, continues;
-  };
-  const Case cases[] = {
-      {"after a save point", false, true, false, true},
-      {"no save point", true, true, false, false},
-      {"continue declined", false, false, false, false},
-      {"continue used", false, true, true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    Savepoints::savepoint2 = !c.noSavePoints;
-    Savepoints::noSavePoints = c.noSavePoints;
-    hud->isNewLevel = c.isNewLevel;
-    ball->checkpointused = c.checkpointused;
-    ball->TriggerEntered(*Piece("Finish"));
-    EXPECT_EQ(gm->SavePoint_UI->activeSelf(), c.continues);
-    EXPECT_EQ(gm->LevelFail_UI->activeSelf(), !c.continues);
-    EXPECT_EQ(StaticVariables::Is_ResumedAtSavePoint, c.continues);
-    EXPECT_EQ(StaticVariables::Is_State, c.continues);
-    EXPECT_EQ(hit->isPlaying(), true);
-    TearDown();
-  }
+// One fresh level a case: the continue is offered only after a save point, while the level
+// offers it and it is not used yet.
+struct FailCase {
+  const char* name;
+  bool noSavePoints, isNewLevel, checkpointused, continues;
+};
+const FailCase kFailCases[] = {
+    {"AfterASavePoint", false, true, false, true},
+    {"NoSavePoint", true, true, false, false},
+    {"ContinueDeclined", false, false, false, false},
+    {"ContinueUsed", false, true, true, false},
+};
+
+class FailOrContinue : public BallTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(FailOrContinue, AtTheFallZone) {
+  const FailCase& c = GetParam();
+  Savepoints::savepoint2 = !c.noSavePoints;
+  Savepoints::noSavePoints = c.noSavePoints;
+  hud->isNewLevel = c.isNewLevel;
+  ball->checkpointused = c.checkpointused;
+  ball->TriggerEntered(*Piece("Finish"));
+  EXPECT_EQ(gm->SavePoint_UI->activeSelf(), c.continues);
+  EXPECT_EQ(gm->LevelFail_UI->activeSelf(), !c.continues);
+  EXPECT_EQ(StaticVariables::Is_ResumedAtSavePoint, c.continues);
+  EXPECT_EQ(StaticVariables::Is_State, c.continues);
+  EXPECT_TRUE(hit->isPlaying());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailOrContinue, ::testing::ValuesIn(kFailCases),
+                         [](const ::testing::TestParamInfo<FailCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST_F(BallTest, ASecondFatalContactAfterTheFailSendsNothingMore) {
   Savepoints::noSavePoints = true;

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "core/camera_controller.h"
-#include "tests/core/expect_vector.h"
 #include "core/legacy_cameras.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "tests/support/expect_vector.h"
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -17,6 +17,7 @@ using engine::Vector3;
 
 namespace {
 
+using testsupport::ExpectNear;
 
 const Vector3 kBase{0, 3.5f, -7};
 

@@ -1,28 +1,17 @@
-// Shared game state: the coin total and its event, the digit utility, the one-instance base and
-// the save-point registry's start placement.
+// Shared game state: the coin total and its event, the one-instance base, the save-point
+// registry's start placement and the statics dump.
 #include <gtest/gtest.h>
 
 #include "engine/core/state_dump.h"
 #include "tests/core/state_fixture.h"
+#include "tests/support/expect_vector.h"
 
 using engine::Vector3;
 
 namespace statetest {
 namespace {
 
-void ExpectAt(engine::GameObject* g, Vector3 want) {
-  Vector3 p = g->transform().position();
-  EXPECT_NEAR(p.x, want.x, 1e-4f);
-  EXPECT_NEAR(p.y, want.y, 1e-4f);
-  EXPECT_NEAR(p.z, want.z, 1e-4f);
-}
-
-TEST(TypeCastingTest, CharToIntIsTheCodeMinusTheDigitZero) {
-  EXPECT_EQ(TypeCasting::CharToInt('0'), 0);
-  EXPECT_EQ(TypeCasting::CharToInt('7'), 7);
-  EXPECT_EQ(TypeCasting::CharToInt('A'), 17);  // no range check
-  EXPECT_EQ(TypeCasting::CharToInt(' '), -16);
-}
+using testsupport::ExpectNear;
 
 using GameStateTest = StateTest;
 
@@ -62,17 +51,6 @@ TEST_F(GameStateTest, ASecondHandlerDestroysItselfAndTheFirstStays) {
   EXPECT_EQ(first->SaveData.levelsCompleted, 7);
 }
 
-TEST_F(GameStateTest, TheSavePointResetsSetTheFourFlags) {
-  Savepoints::savepoint2 = Savepoints::noSavePoints = true;
-  Savepoints::nosaves();
-  EXPECT_FALSE(Savepoints::savepoint1 || Savepoints::savepoint2 || Savepoints::savepoint3 ||
-               Savepoints::noSavePoints);
-  Savepoints::savepoint3 = true;
-  Savepoints::ResetToStart();
-  EXPECT_FALSE(Savepoints::savepoint1 || Savepoints::savepoint2 || Savepoints::savepoint3);
-  EXPECT_TRUE(Savepoints::noSavePoints);
-}
-
 // A level with a start object and three save points, and the ball where the scene put it.
 class StartPlacementTest : public StateTest {
  protected:
@@ -110,7 +88,7 @@ TEST_F(StartPlacementTest, TheFlagsThatSurviveTheReloadPickThePlace) {
     Savepoints::savepoint3 = c.sp3;
     Savepoints::noSavePoints = c.none;
     BuildLevel();
-    ExpectAt(ball, c.want);
+    ExpectNear(ball->transform().position(), c.want, 1e-4f);
     EXPECT_FALSE(Savepoints::noSavePoints);  // cleared at the registry's creation
     EXPECT_EQ(Savepoints::savePointObj2.get(), GameObject::Find("SP2"));
   }
@@ -118,7 +96,7 @@ TEST_F(StartPlacementTest, TheFlagsThatSurviveTheReloadPickThePlace) {
 
 TEST_F(StartPlacementTest, ALevelWithoutAStartObjectLeavesTheBallInPlace) {
   BuildLevel(false);
-  ExpectAt(ball, {9, 9, 9});
+  ExpectNear(ball->transform().position(), {9, 9, 9}, 1e-4f);
   EXPECT_FALSE(Savepoints::savePointObj);
 }
 

@@ -11,6 +11,7 @@
 #include "services/analytics/game_analytics_handler.h"
 #include "services/hub/plugin_manager.h"
 #include "tests/core/state_fixture.h"
+#include "tests/support/expect_vector.h"
 
 using engine::GameObject;
 using engine::Runtime;
@@ -19,17 +20,12 @@ using engine::Vector3;
 namespace statetest {
 namespace {
 
+using testsupport::ExpectNear;
+
 constexpr float kFrame = 1 / 60.f;
 
 void RunFor(float seconds) {
   for (float t = 0; t < seconds; t += kFrame) Runtime::Get().Tick(kFrame);
-}
-
-void ExpectAt(GameObject* g, Vector3 want) {
-  Vector3 p = g->transform().position();
-  EXPECT_NEAR(p.x, want.x, 1e-4f);
-  EXPECT_NEAR(p.y, want.y, 1e-4f);
-  EXPECT_NEAR(p.z, want.z, 1e-4f);
 }
 
 // Stands in for the level obstacles' falling-plates holder.
@@ -171,7 +167,7 @@ TEST_F(LevelFlowTest, StartSetsTheLevelNumbersKeyGoalAndAsksForAdsWhenTheService
   EXPECT_EQ(GameManager::targetKey, 2);
   EXPECT_EQ(engine::Prefs::GetInt("CollectedKeys", -1), 0);
   EXPECT_EQ(gm->my_playerBall.get(), ball);
-  ExpectAt(ball, {0, 1, 0});
+  ExpectNear(ball->transform().position(), {0, 1, 0}, 1e-4f);
   auto ads = Events("ad");
   ASSERT_EQ(ads.size(), 2u);
   EXPECT_EQ(ads[0]["op"], "request");
@@ -310,7 +306,7 @@ TEST_F(LevelFlowTest, TheContinuePutsTheBallAboveTheLastSavePoint) {
     StaticVariables::Is_GameStart = false;
 
     gm->ContinueBtnAtSavePoint_Pressed();
-    ExpectAt(ball, c.want);
+    ExpectNear(ball->transform().position(), c.want, 1e-4f);
     EXPECT_TRUE(StaticVariables::Is_GameStart);
     EXPECT_TRUE(Shown("Controls_UI"));
     EXPECT_FALSE(Shown("SavePoint_UI"));
@@ -332,7 +328,7 @@ TEST_F(LevelFlowTest, EffectsLayerOneCopyPerTemplateAndGlassGoesAfterThreeSecond
   EXPECT_EQ(Clones("Glass"), 4);
   EXPECT_EQ(Clones("Pickup"), 4);
   for (GameObject* o : engine::detail::AllObjects())
-    if (o->name() == "Glass(Clone)") ExpectAt(o, {2, 2, 4});
+    if (o->name() == "Glass(Clone)") ExpectNear(o->transform().position(), {2, 2, 4}, 1e-4f);
   RunFor(3.1f);
   EXPECT_EQ(Clones("Glass"), 0);
   EXPECT_EQ(Clones("Pickup"), 4);

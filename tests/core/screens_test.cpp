@@ -23,7 +23,8 @@
 #include "services/analytics/analytics_handler.h"
 #include "services/analytics/game_analytics_handler.h"
 #include "services/hub/plugin_manager.h"
-#include "tests/engine/scene_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/temp_dir.h"
 
 TEST(Multiplier, TheBandsOfThePointerAngleAndTheirStrictBounds) {
   struct Case {
@@ -49,7 +50,7 @@ void RunFor(float seconds) {
   Runtime::Get().Run(static_cast<int>(seconds / kFrame + 0.5f), kFrame);
 }
 
-bool HasEvent(const scenetest::Capture& c, const std::string& ev, const nlohmann::json& fields) {
+bool HasEvent(const testsupport::Capture& c, const std::string& ev, const nlohmann::json& fields) {
   for (const auto& [name, f] : c.events) {
     if (name != ev) continue;
     bool all = true;
@@ -72,7 +73,7 @@ class Screens : public ::testing::Test {
     uiManager::ResetStatics();
     Runtime::Reset();
     engine::AppSettings settings;
-    settings.persistentDataPath = dir.path + "/";
+    settings.persistentDataPath = dir.path() + "/";
     engine::Application::Configure(settings);
     bgm.ExposeParameter("BGMvol");
     sfx.ExposeParameter("SFXvol");
@@ -171,7 +172,7 @@ class Screens : public ::testing::Test {
   float PointerZ(uiManager* ui) { return ui->AdSpinner->transform().localEulerAngles().z; }
   bool Shown(const engine::Ref<GameObject>& g) { return g->activeSelf(); }
 
-  scenetest::TempDir dir;
+  testsupport::TempDir dir;
   engine::Sprite blue{"blue"};
   engine::AudioMixer bgm{"BGM"}, sfx{"SFX"};
   GameManager* gm = nullptr;
@@ -251,7 +252,7 @@ TEST_F(Screens, LevelCompletePaysTwentyPerCoinAndTheRewardMakesItTheMultipliedAm
   Runtime::Get().Tick(kFrame);
   ui->PresentLevel = 3;
   GameManager::LEVELCOINS = 7;
-  scenetest::Capture capture;
+  testsupport::Capture capture;
   ui->LevelComplete();
   EXPECT_EQ(StaticVariables::TotalCoinsCollected(), 1140);
   EXPECT_EQ(ui->CoinsCollected->text(), "140");
@@ -314,7 +315,7 @@ TEST_F(Screens, TheFirstPlayShowsTheTutorialAndTheNextStartsInput) {
   uiManager* ui = MakeHud();
   Runtime::Get().Tick(kFrame);
   ASSERT_FALSE(Record().tutorialcheck);
-  scenetest::Capture capture;
+  testsupport::Capture capture;
   ui->isNewLevel = false;
   ui->GameStart();
   EXPECT_TRUE(Shown(ui->tutorial_S));
@@ -383,7 +384,7 @@ TEST_P(Switches, OffSetsTheMarksAndMinus80AndTheFrameRefreshKeepsItOnTurnsItBack
   ASSERT_TRUE(Record().*c.state);  // on after a first start
   engine::AudioMixer* mixer = c.parameter && std::string(c.parameter) == "BGMvol" ? &bgm : &sfx;
   float value = 1;
-  scenetest::Capture capture;
+  testsupport::Capture capture;
 
   (ui->*c.toggle)();
   EXPECT_FALSE(Record().*c.state);
@@ -442,7 +443,7 @@ TEST_F(Screens, ShopStateShowsChosenOwnedOrPriceAndSkipsAnIndexOutOfRange) {
   }
   EXPECT_EQ(ui->textCostBall->text(), "100");
 
-  scenetest::Capture capture;
+  testsupport::Capture capture;
   ui->UpdateBallData(12);
   EXPECT_FALSE(Shown(ui->chosenball) || Shown(ui->Selectedball) || Shown(ui->Amount));
   EXPECT_EQ(capture.Errors().size(), 1u);

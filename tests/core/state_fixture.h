@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,55 +17,24 @@
 #include "engine/app/application.h"
 #include "engine/core/engine.h"
 #include "engine/storage/prefs.h"
+#include "tests/support/app_folders.h"
+#include "tests/support/capture.h"
+#include "tests/support/game_statics.h"
 
 namespace statetest {
 
 class StateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string t = std::filesystem::temp_directory_path().string() + "/ballgame-state-XXXXXX";
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    dir_ = t;
-    engine::AppSettings s;
-    s.persistentDataPath = dir_;
-    engine::Application::Configure(s);
-    engine::Prefs::Close();
+    ASSERT_FALSE(folders_.persistent().empty());
     engine::Runtime::Reset();
-    StaticVariables::ResetStatics();
-    Savepoints::ResetStatics();
-    GameManager::ResetStatics();
-    PlayerController::ResetStatics();
-    engine::Log::SetSink(
-        [this](engine::LogLevel l, const std::string& text) { logs_.emplace_back(l, text); });
-    engine::Trace::SetSink(
-        [this](const std::string& ev, const nlohmann::json& f) { events_.emplace_back(ev, f); });
   }
-
-  void TearDown() override {
-    engine::Runtime::Reset();
-    engine::Log::SetSink({});
-    engine::Trace::SetSink({});
-    engine::Prefs::Close();
-    engine::Application::Configure({});
-    StaticVariables::ResetStatics();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void TearDown() override { engine::Runtime::Reset(); }
 
   std::string SavePath() const { return dir_ + "/SaveData.sd"; }
 
-  std::vector<nlohmann::json> Events(const std::string& ev) const {
-    std::vector<nlohmann::json> out;
-    for (const auto& [e, f] : events_)
-      if (e == ev) out.push_back(f);
-    return out;
-  }
-  int ErrorsContaining(const std::string& part) const {
-    int n = 0;
-    for (const auto& [l, t] : logs_)
-      if (l == engine::LogLevel::Error && t.find(part) != std::string::npos) ++n;
-    return n;
-  }
+  std::vector<nlohmann::json> Events(const std::string& ev) const { return capture_.Events(ev); }
+  int ErrorsContaining(const std::string& part) const { return capture_.ErrorsContaining(part); }
 
   // A progress-save handler created the way a scene creates it: fields first, then creation.
   SaveDataHandler* MakeHandler(const SaveData& sceneRecord = {}) {
@@ -89,9 +55,10 @@ class StateTest : public ::testing::Test {
   }
 
   using GameObject = engine::GameObject;
-  std::string dir_;
-  std::vector<std::pair<engine::LogLevel, std::string>> logs_;
-  std::vector<std::pair<std::string, nlohmann::json>> events_;
+  testsupport::AppFolders folders_{"ballgame-state"};
+  testsupport::GameStatics statics_;
+  const std::string& dir_ = folders_.persistent();
+  testsupport::Capture capture_;
 };
 
 inline std::vector<int> Items(const std::optional<engine::List<int>>& l) {

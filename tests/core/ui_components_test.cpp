@@ -17,7 +17,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "tests/engine/scene_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/temp_dir.h"
 
 using engine::GameObject;
 using engine::Runtime;
@@ -143,7 +144,7 @@ TEST_F(UiComponents, AlphaScriptFadesOnStartAndLogsAMissingGraphic) {
   EXPECT_FLOAT_EQ(Alpha(image), 0.85f);
   EXPECT_EQ(AlphaScript::myScript.get(), fade);
 
-  scenetest::Capture capture;
+  testsupport::Capture capture;
   auto* bare = GameObject::Create("Bare")->AddComponent<AlphaScript>();
   bare->IsText = true;
   bare->AlphFade();
@@ -435,11 +436,11 @@ TEST_F(UiComponents, ACountUpFromZeroNeverRunsAndOneAboveZeroRunsOn) {
 // ---- ProgressBar ----
 
 TEST_F(UiComponents, TheBarFollowsAHeldLoadAndInstanceFindsTheLiveBar) {
-  scenetest::TempDir dir;
+  testsupport::TempDir dir;
   dir.Write("scenes/index.json", R"({"scenes": ["Start", "Next"]})");
   dir.Write("scenes/Start.json", R"({"objects": []})");
   dir.Write("scenes/Next.json", R"({"objects": []})");
-  ASSERT_TRUE(engine::SceneManager::UseDataFolder(dir.path));
+  ASSERT_TRUE(engine::SceneManager::UseDataFolder(dir.path()));
 
   EXPECT_EQ(ProgressBar::Instance(), nullptr);
   Runtime::Get().BeginBatch();

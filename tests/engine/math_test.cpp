@@ -1,22 +1,22 @@
+#include "engine/math/math.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/math/math.h"
+#include "tests/support/expect_vector.h"
 
 using namespace engine;
 
 namespace {
-void ExpectVec(Vector3 a, Vector3 b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+
+using testsupport::ExpectNear;
+constexpr float kTol = 1e-4f;
 }  // namespace
 
 TEST(Math, EulerRotatesVectorsAsTabled) {
   struct Case {
     Vector3 euler, in, out;
   } cases[] = {
-      {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},   // positive turn about y: +z towards +x
+      {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},  // positive turn about y: +z towards +x
       {{0, -90, 0}, {0, 0, 1}, {-1, 0, 0}},
       {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // pitch down
       {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
@@ -25,29 +25,25 @@ TEST(Math, EulerRotatesVectorsAsTabled) {
       {{90, 90, 0}, {0, 0, 1}, {0, -1, 0}},
       {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},
   };
-  for (auto& c : cases) ExpectVec(Quaternion::Euler(c.euler) * c.in, c.out);
+  for (auto& c : cases) ExpectNear(Quaternion::Euler(c.euler) * c.in, c.out, kTol);
 }
 
 TEST(Math, EulerAnglesReadBackIn0To360) {
   struct Case {
     Vector3 set, read;
   } cases[] = {
-      {{0, -85, 0}, {0, 275, 0}},
-      {{-30, 0, 0}, {330, 0, 0}},
-      {{10, 20, 30}, {10, 20, 30}},
-      {{0, 0, -90}, {0, 0, 270}},
-      {{0, 360, 0}, {0, 0, 0}},
-      {{0, 450, 0}, {0, 90, 0}},
+      {{0, -85, 0}, {0, 275, 0}}, {{-30, 0, 0}, {330, 0, 0}}, {{10, 20, 30}, {10, 20, 30}},
+      {{0, 0, -90}, {0, 0, 270}}, {{0, 360, 0}, {0, 0, 0}},   {{0, 450, 0}, {0, 90, 0}},
   };
-  for (auto& c : cases) ExpectVec(Quaternion::Euler(c.set).EulerAngles(), c.read, 2e-3f);
+  for (auto& c : cases) ExpectNear(Quaternion::Euler(c.set).EulerAngles(), c.read, 2e-3f);
 }
 
 TEST(Math, LookRotationAngleAxisAndSlerp) {
-  ExpectVec(Quaternion::LookRotation({1, 0, 0}).EulerAngles(), {0, 90, 0}, 1e-3f);
-  ExpectVec(Quaternion::LookRotation({0, 0, -1}).EulerAngles(), {0, 180, 0}, 1e-3f);
-  ExpectVec(Quaternion::AngleAxis(90, {0, 1, 0}) * Vector3{0, 0, 1}, {1, 0, 0});
+  ExpectNear(Quaternion::LookRotation({1, 0, 0}).EulerAngles(), {0, 90, 0}, 1e-3f);
+  ExpectNear(Quaternion::LookRotation({0, 0, -1}).EulerAngles(), {0, 180, 0}, 1e-3f);
+  ExpectNear(Quaternion::AngleAxis(90, {0, 1, 0}) * Vector3{0, 0, 1}, {1, 0, 0}, kTol);
   Quaternion half = Quaternion::Slerp(Quaternion::Identity(), Quaternion::Euler(0, 90, 0), 0.5f);
-  ExpectVec(half.EulerAngles(), {0, 45, 0}, 1e-3f);
+  ExpectNear(half.EulerAngles(), {0, 45, 0}, 1e-3f);
   EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::Euler(0, 60, 0)), 60, 1e-2f);
 }
 
@@ -69,6 +65,6 @@ TEST(Math, ScalarHelpers) {
     ASSERT_LE(x, 10.f);
   }
   EXPECT_NEAR(x, 10, 1e-3f);
-  ExpectVec(Vector3::Cross({1, 0, 0}, {0, 1, 0}), {0, 0, 1});
+  ExpectNear(Vector3::Cross({1, 0, 0}, {0, 1, 0}), {0, 0, 1}, kTol);
   EXPECT_NEAR(Vector3::Angle({1, 0, 0}, {0, 0, 1}), 90, 1e-4f);
 }

@@ -9,11 +9,12 @@
 #include <sstream>
 
 #include "engine/app/application.h"
-#include "tests/engine/scene_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/temp_dir.h"
 
 using namespace engine;
-using scenetest::Capture;
-using scenetest::TempDir;
+using testsupport::Capture;
+using testsupport::TempDir;
 
 namespace {
 
@@ -22,7 +23,7 @@ class PrefsTest : public ::testing::Test {
   void SetUp() override {
     Prefs::Close();
     AppSettings s;
-    s.persistentDataPath = dir.path;
+    s.persistentDataPath = dir.path();
     Application::Configure(s);
   }
   void TearDown() override {
@@ -44,7 +45,7 @@ class PrefsTest : public ::testing::Test {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Store() const { return dir.path + "/prefs.sqlite"; }
+  std::string Store() const { return dir.path() + "/prefs.sqlite"; }
 
   TempDir dir;
 };
@@ -133,7 +134,7 @@ TEST_F(PrefsTest, CorruptStoreIsMovedAsideWithOneErrorAndANewOneStarts) {
   std::stringstream kept;
   kept << aside.rdbuf();
   EXPECT_EQ(kept.str(), junk);  // the old bytes are kept, not lost
-  EXPECT_TRUE(std::filesystem::exists(dir.path + "/SaveData.sd"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/SaveData.sd"));
 
   Prefs::SetInt("CoinsHave", 9);
   Prefs::Close();
@@ -152,12 +153,12 @@ TEST_F(PrefsTest, StoreFollowsThePersistentDataFolder) {
   Prefs::SetString("where", "first");
   TempDir other;
   AppSettings s = Application::Settings();
-  s.persistentDataPath = other.path + "/";
+  s.persistentDataPath = other.path() + "/";
   Application::Configure(s);
-  EXPECT_EQ(Application::persistentDataPath(), other.path);  // no trailing separator
+  EXPECT_EQ(Application::persistentDataPath(), other.path());  // no trailing separator
   EXPECT_FALSE(Prefs::HasKey("where"));
-  EXPECT_EQ(Prefs::StorePath(), other.path + "/prefs.sqlite");
-  s.persistentDataPath = dir.path;
+  EXPECT_EQ(Prefs::StorePath(), other.path() + "/prefs.sqlite");
+  s.persistentDataPath = dir.path();
   Application::Configure(s);
   EXPECT_EQ(Prefs::GetString("where"), "first");
 }

@@ -9,16 +9,13 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
+#include "tests/support/expect_vector.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectVec(Vector3 a, Vector3 b, float tol = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using testsupport::ExpectNear;
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -70,15 +67,15 @@ TEST_F(RenderTest, ScreenToWorldAtDepthTenMatchesHandComputedValue) {
   // width 5.7735 × 0.5625 = 3.2476; the point three quarters across and up the screen lies half
   // way out on each.
   Vector3 w = cam->ScreenToWorldPoint({810, 1440, 10});
-  ExpectVec(w, {1.62380f, 1 + 2.88675f, 0});
-  ExpectVec(cam->WorldToScreenPoint(w), {810, 1440, 10});
-  ExpectVec(cam->ScreenToWorldPoint({540, 960, 10}), {0, 1, 0});
+  ExpectNear(w, {1.62380f, 1 + 2.88675f, 0});
+  ExpectNear(cam->WorldToScreenPoint(w), {810, 1440, 10});
+  ExpectNear(cam->ScreenToWorldPoint({540, 960, 10}), {0, 1, 0});
 
   // Turned to look along +x: depth runs along +x.
   g->transform().SetRotation(Quaternion::Euler(0, 90, 0));
-  ExpectVec(cam->ScreenToWorldPoint({540, 960, 10}), {10, 1, -10});
+  ExpectNear(cam->ScreenToWorldPoint({540, 960, 10}), {10, 1, -10});
   Ray ray = cam->ScreenPointToRay({540, 960, 0});
-  ExpectVec(ray.direction, {1, 0, 0});
+  ExpectNear(ray.direction, {1, 0, 0});
 
   EXPECT_EQ(Camera::main(), cam);
   auto* other = GameObject::Create("Other")->AddComponent<Camera>();

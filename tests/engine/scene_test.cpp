@@ -7,11 +7,12 @@
 #include "engine/scene/assets.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
-#include "tests/engine/scene_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/temp_dir.h"
 
 using namespace engine;
-using scenetest::Capture;
-using scenetest::TempDir;
+using testsupport::Capture;
+using testsupport::TempDir;
 
 enum class ProbeMode { Slow, Fast };
 ENGINE_ENUM_NAMES(ProbeMode, "Slow", "Fast")
@@ -118,7 +119,7 @@ class SceneTest : public ::testing::Test {
        "children": [
          {"id": 2, "name": "Barrel", "components": [
             {"type": "SceneProbe", "fields": {"other": {"id": 1}}}]}]}})");
-    ASSERT_TRUE(SceneManager::UseDataFolder(dir.path));
+    ASSERT_TRUE(SceneManager::UseDataFolder(dir.path()));
   }
   void TearDown() override {
     Runtime::Reset();

@@ -3,54 +3,23 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
-#include "core/game_manager.h"
-#include "core/player_controller.h"
 #include "core/save_data.h"
-#include "core/savepoints.h"
-#include "core/static_variables.h"
-#include "core/ui_manager.h"
-#include "engine/app/application.h"
 #include "engine/core/engine.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/storage/prefs.h"
+#include "tests/support/app_folders.h"
+#include "tests/support/game_statics.h"
 
 class GameSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string t = std::filesystem::temp_directory_path().string() + "/ballgame-game-XXXXXX";
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    dir_ = t;
-    engine::AppSettings s;
-    s.persistentDataPath = dir_;
-    s.dataPath = BALLGAME_SOURCE_DIR "/data";
-    engine::Application::Configure(s);
-    engine::Prefs::Close();
+    ASSERT_FALSE(folders_.persistent().empty());
     engine::Runtime::Reset();
-    ResetGame();
     ASSERT_TRUE(engine::SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
   }
-
-  void TearDown() override {
-    engine::Runtime::Reset();
-    ResetGame();
-    engine::Prefs::Close();
-    engine::Application::Configure({});
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  static void ResetGame() {
-    StaticVariables::ResetStatics();
-    Savepoints::ResetStatics();
-    GameManager::ResetStatics();
-    PlayerController::ResetStatics();
-    uiManager::ResetStatics();
-  }
+  void TearDown() override { engine::Runtime::Reset(); }
 
   // Loads the game scene with `levelsCompleted` in the progress file.
   static void LoadGame(int levelsCompleted) {
@@ -58,5 +27,7 @@ class GameSceneTest : public ::testing::Test {
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("BallGame_Iron"));
   }
 
-  std::string dir_;
+  testsupport::AppFolders folders_{"ballgame-game", BALLGAME_SOURCE_DIR "/data"};
+  testsupport::GameStatics statics_;
+  const std::string& dir_ = folders_.persistent();
 };

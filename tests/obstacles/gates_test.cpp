@@ -74,41 +74,54 @@ class GateTest : public ::testing::Test {
 }  // namespace
 
 // Every key gate starts open: a spring to its open height after 0.2 s over 0.75 s; a ball
-// arriving with a key missing shuts it to its closed height in 0.5 s.
-TEST_F(GateTest, EachGateOpensAtStartAndShutsToItsOwnHeight) {
-  struct Case {
-    const char* name;
-    KeyGate* (*make)(GateTest&);
-    float open, closed;
-  };
-#define GATE_CASE(G, o, c)                                             \
-  {                                                                    \
-#G, [](GateTest & t) -> KeyGate* { return t.MakeGate<G>(); }, o, c \
-  }
-  const Case cases[] = {
-      GATE_CASE(GateLevelTwo, -16, 7),           GATE_CASE(GateLevelThree, -30, -7),
-      GATE_CASE(GateLevelFour, -64.5f, -41),     GATE_CASE(GateLevelFive, -18.5f, 2.25f),
-      GATE_CASE(GateLevelSix, -233.7f, -210.7f), GATE_CASE(GateLevelSeven, -112, -90),
-      GATE_CASE(GateLevelEight, -248, -260),     GATE_CASE(GateLevelNine, -248, -225),
-      GATE_CASE(GateLevelTen, -50, -21.5f),
-  };
-#undef GATE_CASE
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Runtime::Reset();
-    SetUp();
-    KeyGate* g = c.make(*this);
-    Seconds(0.15f);  // still waiting out the 0.2 s delay
-    EXPECT_FLOAT_EQ(GateY(), 0);
-    Seconds(0.85f);
-    EXPECT_NEAR(GateY(), c.open, 1e-3f);
-    g->Entered(*ball);
-    Seconds(0.25f);  // linear: half way
-    EXPECT_NEAR(GateY(), (c.open + c.closed) / 2, std::abs(c.closed - c.open) * 0.05f);
-    Seconds(0.3f);
-    EXPECT_NEAR(GateY(), c.closed, 1e-3f);
-  }
+// arriving with a key missing shuts it to its closed height in 0.5 s. One fresh world a gate.
+namespace {
+
+struct GateCase {
+  const char* name;
+  KeyGate* (*make)(GateTest&);
+  float open, closed;
+};
+
+template <class G>
+KeyGate* Make(GateTest& t) {
+  return t.MakeGate<G>();
 }
+
+const GateCase kGateCases[] = {
+    {"GateLevelTwo", Make<GateLevelTwo>, -16, 7},
+    {"GateLevelThree", Make<GateLevelThree>, -30, -7},
+    {"GateLevelFour", Make<GateLevelFour>, -64.5f, -41},
+    {"GateLevelFive", Make<GateLevelFive>, -18.5f, 2.25f},
+    {"GateLevelSix", Make<GateLevelSix>, -233.7f, -210.7f},
+    {"GateLevelSeven", Make<GateLevelSeven>, -112, -90},
+    {"GateLevelEight", Make<GateLevelEight>, -248, -260},
+    {"GateLevelNine", Make<GateLevelNine>, -248, -225},
+    {"GateLevelTen", Make<GateLevelTen>, -50, -21.5f},
+};
+
+class EachGate : public GateTest, public ::testing::WithParamInterface<GateCase> {};
+
+}  // namespace
+
+TEST_P(EachGate, OpensAtStartAndShutsToItsOwnHeight) {
+  const GateCase& c = GetParam();
+  KeyGate* g = c.make(*this);
+  Seconds(0.15f);  // still waiting out the 0.2 s delay
+  EXPECT_FLOAT_EQ(GateY(), 0);
+  Seconds(0.85f);
+  EXPECT_NEAR(GateY(), c.open, 1e-3f);
+  g->Entered(*ball);
+  Seconds(0.25f);  // linear: half way
+  EXPECT_NEAR(GateY(), (c.open + c.closed) / 2, std::abs(c.closed - c.open) * 0.05f);
+  Seconds(0.3f);
+  EXPECT_NEAR(GateY(), c.closed, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyGates, EachGate, ::testing::ValuesIn(kGateCases),
+                         [](const ::testing::TestParamInfo<GateCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // The level-eight gate shuts downwards, 12 below its open height.
 TEST_F(GateTest, LevelEightShutsTwelveBelowItsOpenHeight) {

@@ -4,7 +4,6 @@
 // flow expects it (start object, goal, fall zone).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -97,8 +96,11 @@ TEST_F(SceneData, StartSceneHoldsTheProgressHandler) {
   EXPECT_TRUE(errors_.empty()) << Joined(errors_);
 }
 
-// Every level object: the pieces the ball reacts to, and the ball resting at the start object.
-TEST_F(SceneData, EachLevelLoadsAndHoldsTheBallAtItsStart) {
+// Every level object (levels 1 to 3, one fresh world each): the pieces the ball reacts to, and the
+// ball resting at the start object.
+class EachLevel : public SceneData, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EachLevel, LoadsAndHoldsTheBallAtItsStart) {
   const std::vector<std::pair<std::string, int>> tags = {{"SaveBall", 1},
                                                          {"SavePoint1", 1},
                                                          {"SavePoint2", 1},
@@ -114,33 +116,34 @@ TEST_F(SceneData, EachLevelLoadsAndHoldsTheBallAtItsStart) {
                                                          {"Coin", 3},
                                                          {"KEY", 1},
                                                          {"Star", 1}};
-  for (int level = 0; level < 3; ++level) {
-    SCOPED_TRACE("level " + std::to_string(level + 1));
-    engine::Runtime::Reset();
-    ResetGame();
-    LoadGame(level);
-    Run(5);
-    ASSERT_TRUE(errors_.empty()) << Joined(errors_);
-    ASSERT_TRUE(GameManager::Instance->NewLevel);
-    EXPECT_EQ(GameManager::Instance->NewLevel->name(),
-              "Level" + std::to_string(level + 1) + "(Clone)");
-    for (const auto& [tag, atLeast] : tags) {
-      EXPECT_GE(static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size()), atLeast) << tag;
-    }
-    for (GameObject* coin : GameObject::FindGameObjectsWithTag("Coin")) {
-      bool hasPickup = false;
-      for (const auto& c : coin->components()) hasPickup |= c->TypeName() == "Coins";
-      EXPECT_TRUE(hasPickup) << coin->name();
-    }
-    // The start placement put the ball on the start object; it rests there on the floor.
-    Vector3 start = PositionOf("SaveBall"), ball = Ball().transform().position();
-    EXPECT_NEAR(ball.x, start.x, 0.05);
-    EXPECT_NEAR(ball.z, start.z, 0.05);
-    EXPECT_NEAR(ball.y, 0.3, 0.05);
-    EXPECT_TRUE(Savepoints::noSavePoints);
-    EXPECT_TRUE(StaticVariables::Is_GameStart);
+  const int level = GetParam();
+  LoadGame(level);
+  Run(5);
+  ASSERT_TRUE(errors_.empty()) << Joined(errors_);
+  ASSERT_TRUE(GameManager::Instance->NewLevel);
+  EXPECT_EQ(GameManager::Instance->NewLevel->name(),
+            "Level" + std::to_string(level + 1) + "(Clone)");
+  for (const auto& [tag, atLeast] : tags) {
+    EXPECT_GE(static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size()), atLeast) << tag;
   }
+  for (GameObject* coin : GameObject::FindGameObjectsWithTag("Coin")) {
+    bool hasPickup = false;
+    for (const auto& c : coin->components()) hasPickup |= c->TypeName() == "Coins";
+    EXPECT_TRUE(hasPickup) << coin->name();
+  }
+  // The start placement put the ball on the start object; it rests there on the floor.
+  Vector3 start = PositionOf("SaveBall"), ball = Ball().transform().position();
+  EXPECT_NEAR(ball.x, start.x, 0.05);
+  EXPECT_NEAR(ball.z, start.z, 0.05);
+  EXPECT_NEAR(ball.y, 0.3, 0.05);
+  EXPECT_TRUE(Savepoints::noSavePoints);
+  EXPECT_TRUE(StaticVariables::Is_GameStart);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, EachLevel, ::testing::Range(0, 3),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return "Level" + std::to_string(i.param + 1);
+                         });
 
 TEST_F(SceneData, GoalCompletesTheLevelOneSecondLater) {
   LoadGame(0);

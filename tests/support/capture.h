@@ -1,9 +1,6 @@
-// Shared helpers of the scene and preference tests: a temporary folder and log/trace capture.
+// Log lines and trace events captured while a test runs.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -11,24 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 
-namespace scenetest {
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    std::string t = std::filesystem::temp_directory_path().string() + "/ballgame-test-XXXXXX";
-    path = mkdtemp(t.data()) ? t : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  void Write(const std::string& rel, const std::string& text) const {
-    auto p = std::filesystem::path(path) / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-  }
-};
+namespace testsupport {
 
 // Collects log lines and trace events while alive.
 struct Capture {
@@ -50,6 +30,12 @@ struct Capture {
       if (l == engine::LogLevel::Error) out.push_back(t);
     return out;
   }
+  int ErrorsContaining(const std::string& part) const {
+    int n = 0;
+    for (auto& [l, t] : logs)
+      if (l == engine::LogLevel::Error && t.find(part) != std::string::npos) ++n;
+    return n;
+  }
   std::vector<nlohmann::json> Events(const std::string& ev) const {
     std::vector<nlohmann::json> out;
     for (auto& [e, f] : events)
@@ -58,4 +44,4 @@ struct Capture {
   }
 };
 
-}  // namespace scenetest
+}  // namespace testsupport
