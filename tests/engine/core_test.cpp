@@ -81,11 +81,8 @@ class Recorder : public Behaviour {
 };
 REGISTER_COMPONENT(Recorder);
 
-Recorder* Make(const std::string& name, const std::string& tag = "") {
-  GameObject* g = GameObject::Create(name);
-  auto* r = g->AddComponent<Recorder>();
-  (void)tag;
-  return r;
+Recorder* Make(const std::string& name) {
+  return GameObject::Create(name)->AddComponent<Recorder>();
 }
 
 bool Has(const std::string& s) {
@@ -101,8 +98,8 @@ TEST_F(CoreTest, FrameOrderAndOnceOnlyStart) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"R.Awake", "R.OnEnable"}));
   g_calls.clear();
   Runtime::Get().Tick(0.02f);  // exactly one fixed step
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"A.Start", "A.FixedUpdate", "A.Update",
-                                               "A.LateUpdate"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
   g_calls.clear();
   Runtime::Get().Tick(0.01f);  // no fixed step this frame
   EXPECT_EQ(g_calls, (std::vector<std::string>{"A.Update", "A.LateUpdate"}));
@@ -287,9 +284,9 @@ TEST_F(CoreTest, InstantiateRemapsReferencesInsideTheClone) {
   auto* rr = root->AddComponent<Recorder>();
   auto* kr = kid->AddComponent<Recorder>();
   rr->value = 7;
-  rr->other = kid;        // inside: remapped
-  rr->peer = kr;          // inside: remapped
-  kr->other = outside;    // outside: kept
+  rr->other = kid;      // inside: remapped
+  rr->peer = kr;        // inside: remapped
+  kr->other = outside;  // outside: kept
   g_calls.clear();
 
   GameObject* c = Instantiate(root, Vector3{5, 0, 0}, Quaternion::Identity());
@@ -308,7 +305,7 @@ TEST_F(CoreTest, InstantiateRemapsReferencesInsideTheClone) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"R.Awake", "R.OnEnable", "R.Awake", "R.OnEnable"}));
 }
 
-TEST_F(CoreTest, SendMessageAndCallsByName) {
+TEST_F(CoreTest, SendCallReachesAMethodByName) {
   Recorder* a = Make("a");
   a->gameObject().SendCall("Take", 2.5f);
   EXPECT_FLOAT_EQ(a->lastFloat, 2.5f);

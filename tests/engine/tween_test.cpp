@@ -59,7 +59,8 @@ void ExpectAngles(Quaternion q, Vector3 euler, float tol = 1e-4f) {
       << "read back as " << ToString(q.EulerAngles()) << ", expected " << ToString(euler);
 }
 
-// ---------------------------------------------------------------- rule 8: eases
+// ---------------------------------------------------------------- eases
+// Each curve at sample points, its ends and its name read back.
 
 TEST(TweenEase, CurvesAsGiven) {
   struct Case {
@@ -100,7 +101,8 @@ TEST(TweenEase, EveryCurveRunsFromStartToTarget) {
   EXPECT_FALSE(ParseEase("wobbly", &e));
 }
 
-// ---------------------------------------------------------------- rules 1, 3 and 6
+// ---------------------------------------------------------------- requests
+// Keys in any case, the defaults, untouched axes, delays, zero time and the time scale.
 
 TEST_F(TweenTest, KeysInAnyCaseAndWholeNumbers) {
   GameObject* g = Make();
@@ -215,7 +217,7 @@ TEST_F(TweenTest, TweenAsLongAsATimedChainsPeriodEndsBeforeTheNextStep) {
   EXPECT_EQ(Tween::Count(g), 1);
 }
 
-// ---------------------------------------------------------------- rule 4: loop types
+// ---------------------------------------------------------------- loop types
 
 TEST_F(TweenTest, LoopTypes) {
   struct Case {
@@ -238,7 +240,8 @@ TEST_F(TweenTest, LoopTypes) {
   }
 }
 
-// ---------------------------------------------------------------- rule 5: conflicts
+// ---------------------------------------------------------------- requests that meet
+// A new request replaces the running one, an identical one is dropped, value tweens coexist.
 
 TEST_F(TweenTest, ReplacedMoveNeverCompletes) {
   GameObject* g = Make();
@@ -329,7 +332,8 @@ TEST_F(TweenTest, CompletionChainRequestsIdenticalTweensOncePerStep) {
   EXPECT_EQ(st->stage[1]->transform().localPosition().y, -1.0f);
 }
 
-// ---------------------------------------------------------------- rule 7: rotations
+// ---------------------------------------------------------------- rotations
+// The shorter arc, and angles past ninety degrees kept across consecutive turns.
 
 TEST_F(TweenTest, RotationsTakeTheShorterArc) {
   struct Case {

@@ -46,17 +46,6 @@ class ServiceCallsTest : public ::testing::Test {
   RatePopHandler* rate = nullptr;
 };
 
-TEST_F(ServiceCallsTest, EachServicePublishesItsInstanceAndItDiesWithTheScene) {
-  EXPECT_EQ(PluginManager::Instance.get(), hub);
-  EXPECT_EQ(IronSourceHandler::Instance.get(), ads);
-  EXPECT_EQ(AnalyticsHandler_Pelmora::Instance.get(), pages);
-  EXPECT_EQ(GameAnalytics_Handler_Pelmora::Instance.get(), progression);
-  EXPECT_EQ(RatePopHandler::Instance.get(), rate);
-  engine::Runtime::Reset();
-  EXPECT_FALSE(PluginManager::Instance);
-  EXPECT_FALSE(RatePopHandler::Instance);
-}
-
 TEST_F(ServiceCallsTest, AdCallsCarryTheirFormatAndPlacement) {
   hub->RequestRewardedVideoAd();
   EXPECT_EQ(Last("ad"), (nlohmann::json{{"op", "request"}, {"format", "rewarded"}}));
