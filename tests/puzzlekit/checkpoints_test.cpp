@@ -73,7 +73,7 @@ TEST_F(CheckpointTest, RegistryHoldsEachObjectOnceAndSkipsDestroyedOnes) {
   IPCheckpointManager::RestoreCheckpointState();
   EXPECT_EQ(a->transform().position(), Vector3(0, 0, 0));
   EXPECT_EQ(c->transform().position(), Vector3(0, 0, 0));  // the walk went past the dead entry
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(JoystickTest, HidesItselfAtCreation) {
   GameObject* g = GameObject::Create("Stick");
   g->AddComponent<MobileJoystick>();
   EXPECT_FALSE(g->activeSelf());
-  EXPECT_EQ(errors, (std::vector<std::string>{"Joystick object requires a valid texture!"}));
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Joystick object requires a valid texture!"}));
 }
 
 TEST_F(JoystickTest, DeflectionWithDeadZoneAndRescaling) {
@@ -43,13 +43,13 @@ TEST_F(JoystickTest, DeflectionWithDeadZoneAndRescaling) {
     bool normalize;
     float expected;
   };
+  MobileJoystick* s = Stick(0);
   for (Case c : {Case{120, 0.2f, true, 0.5f}, Case{20, 0.2f, true, 0}, Case{200, 0.2f, true, 1},
                  Case{300, 0.2f, true, 1}, Case{-120, 0.2f, true, -0.5f},
                  Case{120, 0.2f, false, 0.6f}, Case{20, 0.2f, false, 0}, Case{100, 0, false, 0.5f}}) {
     SCOPED_TRACE(c.travel);
-    engine::Input::detail::ResetState();
-    Runtime::Reset();
-    MobileJoystick* s = Stick(0, {c.dead, c.dead}, c.normalize);
+    s->deadZone = {c.dead, c.dead};
+    s->normalize = c.normalize;
     FeedTouchDown(1, {200, 200});
     Frames(1);
     FeedTouchMove(1, {200 + c.travel, 200});
@@ -57,6 +57,8 @@ TEST_F(JoystickTest, DeflectionWithDeadZoneAndRescaling) {
     EXPECT_NEAR(s->position().x, c.expected, 1e-5f);
     EXPECT_NEAR(s->position().y, 0, 1e-5f);
     EXPECT_TRUE(s->isFingerDown());
+    FeedTouchUp(1);
+    Frames(1);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "puzzlekit/mk_player_camera.h"
 #include "puzzlekit/mk_scene_manager.h"
 #include "puzzlekit/mobile_joystick.h"
+#include "tests/support/capture.h"
 
 namespace kittest {
 
@@ -35,13 +36,10 @@ class KitTest : public ::testing::Test {
   void SetUp() override {
     Runtime::Reset();
     engine::Input::detail::ResetState();
-    engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
-      (level == engine::LogLevel::Error ? errors : infos).push_back(text);
-    });
   }
   void TearDown() override {
-    engine::Log::SetSink({});
     Runtime::Reset();
+    engine::Input::detail::ResetState();
   }
 
   static void Frames(int n) { Runtime::Get().Run(n, kFrame); }
@@ -142,7 +140,7 @@ class KitTest : public ::testing::Test {
 
   Vector3 BallPos() const { return ballObject->transform().position(); }
 
-  std::vector<std::string> errors, infos;
+  testsupport::Capture log;
   MKGameManager* game = nullptr;
   MKSceneManager* scene = nullptr;
   MKPlayer* ball = nullptr;

@@ -211,8 +211,7 @@ TEST_F(SceneFlowTest, CheckpointMissingFromTheSpawnListIsLoggedAndIgnored) {
   PastCountdown();
   Pass(stray);
   EXPECT_EQ(scene->CurrentSpawnPoint(), 0);
-  ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().find("Stray"), std::string::npos);
+  EXPECT_EQ(log.ErrorsContaining("'Stray' is not in the spawn point list"), 1);
 }
 
 TEST_F(SceneFlowTest, ClearingAMiddleLevelOffersTheNextOne) {
@@ -253,9 +252,7 @@ TEST_F(SceneFlowTest, WithoutSpawnPointsTheSceneStaysLocked) {
   StartLevel();
   Seconds(5);
   EXPECT_TRUE(scene->inputLocked);
-  EXPECT_NE(std::find(errors.begin(), errors.end(),
-                      "You have not setup any spawn points for this scene!"),
-            errors.end());
+  EXPECT_EQ(log.ErrorsContaining("You have not setup any spawn points for this scene!"), 1);
 }
 
 TEST_F(SceneFlowTest, WithoutAGameManagerAFallIsLoggedOnceAndCostsNothing) {
@@ -268,11 +265,7 @@ TEST_F(SceneFlowTest, WithoutAGameManagerAFallIsLoggedOnceAndCostsNothing) {
   Frames(5);
   EXPECT_FALSE(ball->dead);
   EXPECT_FALSE(scene->inputLocked);
-  EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
-                          [](const std::string& e) {
-                            return e.find("no MKGameManager") != std::string::npos;
-                          }),
-            1);
+  EXPECT_EQ(log.ErrorsContaining("no MKGameManager"), 1);
 }
 
 }  // namespace
