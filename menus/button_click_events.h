@@ -1,0 +1,43 @@
+// The shared button handlers of the menu scene and the game scene. Each is a short fixed
+// sequence of calls into the menu screens, the game core's level flow and in-game screens, and
+// the services' interstitial; the handlers keep no state of their own.
+#pragma once
+
+#include <string>
+
+#include "engine/core/engine.h"
+
+class ButtonClickEvents : public engine::Behaviour {
+ public:
+  static inline engine::Ref<ButtonClickEvents> Instance;  // the last created
+
+  // ---- menu scene ----
+  void PlayBtn_Pressed();
+  void LvlsNumberIcon_Pressed();
+  void UnlockLevelsBalls_Pressed();
+
+  // ---- button clips (either scene) ----
+  void Btn_Sound();
+  void MenuBtn_Sound();
+  void SharePressed();
+  void Achievements();
+  void LeaderBoard();
+  void MoreGames_Pressed();
+
+  // ---- game scene: home ----
+  void HomeBtn_Pressed();
+  void LevelFailHomePressed();
+  void LevelCompleteHomePressed();
+
+  static void ReflectStatics(engine::Reflector& r);
+  static void ResetStatics();
+
+  void Reflect(engine::Reflector& r) override;
+  void Awake() override;
+
+ private:
+  // Back to the menu scene behind the loading page.
+  static void GoHome();
+  // Plays the packaged clip once at the camera, at full volume.
+  static void PlayClip(const std::string& clip);
+};

@@ -1,0 +1,219 @@
+// The shipped menu scene: the star displays and locks that a scenario's probes cannot see (an
+// image's switch, a button's interactable flag), and the ball screen's captions and prices.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/game_manager.h"
+#include "core/static_variables.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/prefs.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "menus/ball_selection_manager.h"
+#include "menus/button_click_events.h"
+#include "menus/level_selection_manager.h"
+#include "menus/menu_manager.h"
+#include "tests/support/capture.h"
+#include "tests/obstacles/game_scene_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+namespace Prefs = engine::Prefs;
+
+// The shipped data folder and a fresh persistent folder (the game-scene fixture), with the menu's
+// statics reset too.
+class MenuScene : public GameSceneTest {
+ protected:
+  void SetUp() override {
+    GameSceneTest::SetUp();
+    ResetMenu();
+  }
+  void TearDown() override {
+    GameSceneTest::TearDown();
+    ResetMenu();
+  }
+
+  static void ResetMenu() {
+    MenuManager::ResetStatics();
+    LevelSelectionManager::ResetStatics();
+    StarsManageLS::ResetStatics();
+    BallSelectionManager::ResetStatics();
+    ButtonClickEvents::ResetStatics();
+  }
+
+  static void LoadMenu(float seconds = 0.1f) {
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Menu"));
+    engine::Runtime::Get().Run(static_cast<int>(seconds * 60 + 0.5f));
+  }
+
+  static GameObject* Named(const std::string& name) {
+    for (GameObject* g : engine::Runtime::Get().LiveObjects())
+      if (g->name() == name) return g;
+    ADD_FAILURE() << "no object " << name;
+    return nullptr;
+  }
+  // A part ("Lock", "BlackStarsBg") of a level button.
+  static GameObject* Part(int level, const char* part) {
+    GameObject* button = Named("Level" + std::to_string(level));
+    engine::Transform* t = button ? button->transform().Find(part) : nullptr;
+    if (!t) ADD_FAILURE() << "no " << part << " on level " << level;
+    return t ? &t->gameObject() : nullptr;
+  }
+  static int StarsOn(int level) {
+    int on = 0;
+    for (int i = 1; i <= 3; ++i) {
+      auto* star = Named("Level" + std::to_string(level) + "Star" + std::to_string(i));
+      if (star && star->GetComponent<engine::Image>()->enabled()) ++on;
+    }
+    return on;
+  }
+  static bool Interactable(const std::string& button) {
+    GameObject* g = Named(button);
+    return g && g->GetComponent<engine::Button>()->interactable();
+  }
+  static std::string TextOf(const std::string& name) {
+    GameObject* g = Named(name);
+    return g ? g->GetComponent<engine::Text>()->text() : "";
+  }
+};
+
+TEST_F(MenuScene, StarDisplaysShowTheStoredDigitsAndLevelsBeyondTheStringShowNone) {
+  Prefs::SetString("0000000000", "2310000009");
+  Prefs::SetInt("Levels", 15);
+  testsupport::Capture capture;
+  LoadMenu();
+  EXPECT_EQ(StarsOn(1), 2);
+  EXPECT_EQ(StarsOn(2), 3);
+  EXPECT_EQ(StarsOn(3), 2);  // one star looks like two
+  EXPECT_EQ(StarsOn(4), 0);
+  EXPECT_EQ(StarsOn(10), 2);  // a digit above 3
+  EXPECT_EQ(StarsOn(11), 0);  // no digit for levels 11 to 15
+  EXPECT_EQ(StarsOn(15), 0);
+  EXPECT_TRUE(StaticVariables::Is_UnlockedLevels);
+  EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
+}
+
+TEST_F(MenuScene, OpenLevelsReactAndShowTheirNumberClosedOnesAreLocked) {
+  Prefs::SetInt("Levels", 3);
+  testsupport::Capture capture;
+  LoadMenu();
+  for (int n : {1, 3}) {
+    EXPECT_TRUE(Interactable("Level" + std::to_string(n))) << n;
+    EXPECT_FALSE(Part(n, "Lock")->activeSelf()) << n;
+    EXPECT_TRUE(Part(n, "BlackStarsBg")->activeSelf()) << n;
+  }
+  for (int n : {4, 15}) {
+    EXPECT_FALSE(Interactable("Level" + std::to_string(n))) << n;
+    EXPECT_TRUE(Part(n, "Lock")->activeSelf()) << n;
+    EXPECT_FALSE(Part(n, "BlackStarsBg")->activeSelf()) << n;
+  }
+  EXPECT_EQ(Part(12, "Levelnumber")->GetComponent<engine::Text>()->text(), "12");
+  EXPECT_FALSE(StaticVariables::Is_UnlockedLevels);
+
+  // Raising the count and checking again opens the level; the count read at start stays.
+  Prefs::SetInt("Levels", 4);
+  LevelSelectionManager::Instance->CheckLocksLevels();
+  EXPECT_TRUE(Interactable("Level4"));
+  EXPECT_EQ(LevelSelectionManager::UnlockedLvlNumbr, 3);
+}
+
+TEST_F(MenuScene, BallScreenCaptionsPricesAndTheShortUnlockString) {
+  Prefs::SetString("TotalUnlocked_BallsB", "1");  // cut short: padded, ball 1 owned
+  Prefs::SetInt("VideoForUpgrade2", 0);           // a counter at 0 leaves its caption alone
+  testsupport::Capture capture;
+  LoadMenu();
+  BallSelectionManager& balls = *BallSelectionManager::Instance;
+  EXPECT_EQ(balls.TempBall, "10000000000");
+  EXPECT_EQ(TextOf("Video3Text"), "Watch 3 Videos \n to Unlock Ball");
+  EXPECT_EQ(TextOf("Video5Text"), "");
+  EXPECT_EQ(TextOf("Video10Text"), "Watch 10 Videos \n to Unlock Ball");
+  balls.NextBall();
+  balls.NextBall();
+  EXPECT_EQ(TextOf("BuyPrice"), " 1000");
+  EXPECT_EQ(TextOf("BallNameText"), "Velventine");
+  bool warned = false;
+  for (auto& [level, text] : capture.logs)
+    warned = warned || (level == engine::LogLevel::Warning && text.find("short") != std::string::npos);
+  EXPECT_TRUE(warned);
+}
+
+TEST_F(MenuScene, AVideoCreditForABallWithoutACounterDoesNothing) {
+  LoadMenu();
+  BallSelectionManager& balls = *BallSelectionManager::Instance;
+  balls.NextBall();
+  for (int i = 0; i < 5; ++i) balls.NextBall();  // ball 7
+  EXPECT_EQ(balls.WatchSuccess(), "");
+  BallSelectionManager::currentSelectedBall = 9;
+  balls.VideoWatchedSuccessfully();
+  EXPECT_EQ(Prefs::GetString("TotalUnlocked_BallsB"), "10000000000");
+  const int untouched[] = {3, 5, 7, 10};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Prefs::GetInt(BallSelectionManager::videosKey[i]), untouched[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuScene, SoundSwitchTurnsTheSoundOffFirstThenOnAgain) {
+  Prefs::SetString("Sound", "Off");
+  LoadMenu();
+  EXPECT_EQ(Prefs::GetString("Sound"), "On");  // every start, whatever was chosen
+  engine::AudioListener::SetVolume(0.5f);
+  auto* image = Named("SoundSwitch")->GetComponent<engine::Image>();
+
+  MenuManager::Instance->SwitchSound();
+  EXPECT_EQ(Prefs::GetString("Sound"), "Off");
+  EXPECT_EQ(engine::AudioListener::volume(), 0);
+  EXPECT_EQ(image->sprite(), MenuManager::Instance->OnOff_Btns[1].get());
+
+  MenuManager::Instance->SwitchSound();
+  EXPECT_EQ(Prefs::GetString("Sound"), "On");
+  EXPECT_EQ(engine::AudioListener::volume(), 1);
+  EXPECT_EQ(image->sprite(), MenuManager::Instance->OnOff_Btns[0].get());
+}
+
+TEST_F(MenuScene, ARequestFromTheGameOpensOnLevelSelectionOnce) {
+  StaticVariables::Is_ShowLevels = true;
+  LoadMenu(1.5f);
+  EXPECT_FALSE(StaticVariables::Is_ShowLevels);
+  EXPECT_TRUE(MenuManager::Is_LevelSelPage);
+  EXPECT_FALSE(MenuManager::Is_MenuPage);
+  EXPECT_NEAR(Named("LevelsTitle")->transform().localPosition().y, 830, 1e-3);
+  EXPECT_NEAR(Named("PlayButton")->transform().localPosition().y, -800, 1e-3);
+}
+
+TEST_F(MenuScene, TheLoadingPageShowsTheLoadsProgressThenTheGameSceneReplacesTheMenu) {
+  LoadMenu();
+  LevelSelectionManager::Instance->GotoCarSelection(1);
+  BallSelectionManager::Instance->NextButtonPressedAtBallSelect();
+  std::vector<std::string> captions;
+  for (int frame = 0; frame < 180 && engine::SceneManager::GetActiveScene().name == "Menu"; ++frame) {
+    engine::Runtime::Get().Run(1);
+    for (GameObject* g : engine::Runtime::Get().LiveObjects()) {
+      if (g->name() != "LoadingStatus" || !g->activeInHierarchy()) continue;
+      const std::string& t = g->GetComponent<engine::Text>()->text();
+      if (captions.empty() || captions.back() != t) captions.push_back(t);
+    }
+  }
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "BallGame_Iron");
+  // The frame that shows the full bar ends with the switch to the game scene.
+  EXPECT_EQ(captions, (std::vector<std::string>{"Loading 0%", "Loading 34%", "Loading 69%"}));
+  engine::Runtime::Get().Run(1);
+  EXPECT_EQ(GameManager::PresentLevel, 1);  // the chosen level reaches the level manager
+}
+
+TEST_F(MenuScene, TheLoadingPageWithoutABallChoiceLoadsNothing) {
+  LoadMenu();
+  MenuManager::Instance->LoadLoadingPageTo_Game();
+  engine::Runtime::Get().Run(180);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Menu");
+  EXPECT_TRUE(Named("LoadingPage")->activeSelf());
+}
+
+}  // namespace
