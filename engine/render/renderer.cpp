@@ -40,8 +40,15 @@ void Renderer::Reflect(Reflector& r) {
   r.f("receiveShadows", receiveShadows_);
 }
 
+void SpriteRenderer::Reflect(Reflector& r) {
+  Renderer::Reflect(r);
+  r.f("sprite", sprite_);
+  r.f("color", color_);
+}
+
 REGISTER_ASSET_KIND(Mesh, "meshes");
 REGISTER_COMPONENT(MeshRenderer);
 REGISTER_COMPONENT(MeshFilter);
+REGISTER_COMPONENT(SpriteRenderer);
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// Renderers (what draws an object: enabled flag, material list, shadow casting), meshes and mesh
-// filters. A model for the viewer and for tests; nothing is drawn here.
+// Renderers (what draws an object: enabled flag, material list, shadow casting), meshes, mesh
+// filters and sprite renderers (a sprite drawn in the world). A model for the viewer and for tests; nothing is drawn here.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/reflect.h"
 #include "engine/render/material.h"
+#include "engine/render/sprite.h"
 
 namespace engine {
 
@@ -74,6 +75,22 @@ class MeshFilter : public Component {
 
  private:
   Ref<Mesh> mesh_;
+};
+
+// A sprite drawn in the world at its object's place, tinted by a colour.
+class SpriteRenderer : public Renderer {
+ public:
+  Sprite* sprite() const { return sprite_.get(); }
+  void SetSprite(Sprite* s) { sprite_.Reset(s); }
+  Color color() const { return color_; }
+  void SetColor(Color c) { color_ = c; }
+
+  // Scene data: the renderer's fields, "sprite", "color".
+  void Reflect(Reflector& r) override;
+
+ private:
+  Ref<Sprite> sprite_;
+  Color color_ = Color::White();
 };
 
 }  // namespace engine
