@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,26 +14,23 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
 #include "sdk/sdk.h"
-#include "tests/engine/scene_test_support.h"
+#include "tests/support/app_folders.h"
+#include "tests/support/capture.h"
+#include "tests/support/temp_dir.h"
 
 class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::AppSettings s;
-    s.persistentDataPath = persistent.path;
-    s.dataPath = data.path;
-    engine::Application::Configure(s);
-    engine::Prefs::Close();
+    folders = std::make_unique<testsupport::AppFolders>("ballgame-services", data.path());
     engine::Runtime::Reset();
     sdk::Reset();
-    capture = std::make_unique<scenetest::Capture>();
+    capture = std::make_unique<testsupport::Capture>();
   }
   void TearDown() override {
     capture.reset();
     sdk::Reset();
     engine::Runtime::Reset();
-    engine::Prefs::Close();
-    engine::Application::Configure({});
+    folders.reset();
   }
 
   // Writes the scene list and each scene ({"objects": [...]}) and points the engine at them.
@@ -43,7 +41,7 @@ class ServicesTest : public ::testing::Test {
       data.Write("scenes/" + name + ".json", "{\"objects\": " + objects + "}");
     }
     data.Write("scenes/index.json", "{\"scenes\": [" + list + "]}");
-    ASSERT_TRUE(engine::SceneManager::UseDataFolder(data.path));
+    ASSERT_TRUE(engine::SceneManager::UseDataFolder(data.path()));
   }
 
   void Frames(int n = 1) { engine::Runtime::Get().Run(n, 1.0f / 60.0f); }
@@ -51,7 +49,7 @@ class ServicesTest : public ::testing::Test {
   std::vector<std::string> Errors() const { return capture->Errors(); }
   std::vector<nlohmann::json> Events(const std::string& ev) const { return capture->Events(ev); }
 
-  scenetest::TempDir persistent;
-  scenetest::TempDir data;
-  std::unique_ptr<scenetest::Capture> capture;
+  testsupport::TempDir data{"ballgame-services-data"};
+  std::unique_ptr<testsupport::AppFolders> folders;
+  std::unique_ptr<testsupport::Capture> capture;
 };
