@@ -159,6 +159,8 @@ engine::Routine MKPlayer::AnimateLevelEnd() {
     timer += engine::Time::deltaTime();
     Vector3 p = transform().position();
     transform().SetPosition({p.x, start + kRise * kit::Progress(timer, kRiseTime), p.z});
+    // Held still at its height: gravity gathers no speed between the frames' placements.
+    Stop();
     co_await engine::NextFrame{};
   }
 }

@@ -228,6 +228,7 @@ TEST_F(SceneFlowTest, ClearingAMiddleLevelOffersTheNextOne) {
   EXPECT_NEAR(BallPos().y, y0 + 3.5f, 0.05f);  // risen and hovering
   Seconds(2.0f);
   EXPECT_NEAR(BallPos().y, y0 + 3.5f, 0.05f);
+  EXPECT_NEAR(body->velocity().Magnitude(), 0, 1e-4f);  // held there, not falling between frames
   scene->OnButtonPress();
   Frames(1);
   EXPECT_EQ(game->currentScene, 1);  // the next level is being loaded
