@@ -24,10 +24,26 @@ class ButtonClickEvents : public engine::Behaviour {
   void LeaderBoard();
   void MoreGames_Pressed();
 
-  // ---- game scene: home ----
+  // ---- game scene ----
   void HomeBtn_Pressed();
   void LevelFailHomePressed();
   void LevelCompleteHomePressed();
+  void ResumeBtn_Pressed();
+  void ReplayBtn_Pressed();
+  void NextBtn_Pressed();
+  // A declined continue at a save point: the level fails.
+  void CloseBtnAtSavePoint_Pressed();
+  // Back to the menu, which opens on level selection.
+  void CloseAtShareRate();
+  void Camera_Btn_Pressed();
+
+  // ---- bound by buttons, doing nothing ----
+  void ContinueBtnAtSavePoint_Pressed() {}
+  void WatchVidGetCoins_Pressed() {}
+  void UnlockLevelsBtn_Pressed() {}
+  void UnlockBallBtn_Pressed() {}
+  void DoubleReward_Pressed() {}
+  void CloseBtnAtUnlockBall_Pressed() {}
 
   static void ReflectStatics(engine::Reflector& r);
   static void ResetStatics();

@@ -21,6 +21,10 @@ void PluginManager::ShowLevelCompletedInterstitialAd() {
   engine::Trace::Emit("ad", {{"op", "show"}, {"format", "interstitial"}, {"placement", "LC_page"}});
 }
 
+void PluginManager::ShowLevelFailedInterstitialAd() {
+  engine::Trace::Emit("ad", {{"op", "show"}, {"format", "interstitial"}, {"placement", "LF_page"}});
+}
+
 void PluginManager::ShowSharePopUp(int levelNumber) {
   engine::Trace::Emit("analytics", {{"kind", "prompt"}, {"name", "share"}, {"level", levelNumber}});
 }

@@ -18,6 +18,8 @@ class PluginManager : public engine::Behaviour {
   void ShowRewardedVideoAd(RewardType_Pelmora placement);
   // Shows an interstitial after a level is completed.
   void ShowLevelCompletedInterstitialAd();
+  // Shows an interstitial before a failed level is played again.
+  void ShowLevelFailedInterstitialAd();
   // Offers the share pop-up after the level `levelNumber`.
   void ShowSharePopUp(int levelNumber);
 

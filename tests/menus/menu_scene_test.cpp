@@ -1,10 +1,12 @@
-// The shipped menu scene: the star displays and locks that a scenario's probes cannot see (an
-// image's switch, a button's interactable flag), and the ball screen's captions and prices.
+// The shipped menu and game scenes where a scenario's probes cannot look: the star displays and
+// locks (an image's switch, a button's interactable flag), captions, prices, the sound switch's
+// volume, the loading bar's caption, the three home buttons alike, and the fail page's caption.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/game_manager.h"
+#include "core/savepoints.h"
 #include "core/static_variables.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -156,9 +158,6 @@ TEST_F(MenuScene, AVideoCreditForABallWithoutACounterDoesNothing) {
     EXPECT_EQ(Prefs::GetInt(BallSelectionManager::videosKey[i]), untouched[i]) << i;
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(MenuScene, SoundSwitchTurnsTheSoundOffFirstThenOnAgain) {
   Prefs::SetString("Sound", "Off");
@@ -214,6 +213,48 @@ TEST_F(MenuScene, TheLoadingPageWithoutABallChoiceLoadsNothing) {
   engine::Runtime::Get().Run(180);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Menu");
   EXPECT_TRUE(Named("LoadingPage")->activeSelf());
+}
+
+
+// The game scene's three home buttons: each leads to the menu scene behind the loading page,
+// also from a paused game.
+TEST_F(MenuScene, EveryHomeButtonOfTheGameLeadsBackToTheMenu) {
+  for (const char* handler : {"HomeBtn_Pressed", "LevelFailHomePressed", "LevelCompleteHomePressed"}) {
+    SCOPED_TRACE(handler);
+    engine::Runtime::Reset();
+    testsupport::ResetGameStatics();
+    ResetMenu();
+    LoadGame(0);
+    engine::Runtime::Get().Run(10);
+    Savepoints::savepoint2 = true;
+    engine::Time::SetTimeScale(0);
+    ButtonClickEvents::Instance->CallByName(handler);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_TRUE(StaticVariables::Is_LoadedFromGame);
+    EXPECT_FALSE(Savepoints::savepoint2);
+    EXPECT_TRUE(Savepoints::noSavePoints);
+    engine::Runtime::Get().Run(120);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_TRUE(MenuManager::Is_MenuPage);
+  }
+}
+
+
+TEST_F(MenuScene, TheFailPageFillsItselfOnlyForAFailedLevel) {
+  LoadGame(0);
+  engine::Runtime::Get().Run(10);
+  GameObject* panel = GameManager::Instance->LevelFail_UI.get();
+  GameManager::PresentLevel = 4;
+
+  panel->SetActive(true);  // shown while no level failed
+  EXPECT_FALSE(Named("LFBlackBg")->activeSelf());
+  EXPECT_EQ(TextOf("LFLevelNumber"), "Level 0");
+
+  panel->SetActive(false);
+  StaticVariables::Is_LevelFailed = true;
+  panel->SetActive(true);
+  EXPECT_TRUE(Named("LFBlackBg")->activeSelf());
+  EXPECT_EQ(TextOf("LFLevelNumber"), "Level 4");
 }
 
 }  // namespace
