@@ -1,6 +1,7 @@
 #include "core/audio_manager.h"
 
 #include "engine/audio/audio_source.h"
+#include "services/bridge/game_link.h"
 
 void AudioManager::playButtonClickSound() {
   if (!ButtonClickSound) {
@@ -10,7 +11,17 @@ void AudioManager::playButtonClickSound() {
   ButtonClickSound->Play();
 }
 
-void AudioManager::Awake() { Instance = this; }
+void AudioManager::Awake() {
+  Instance = this;
+  // The services' pages (the rate pop-up) play the game's click through this hook.
+  GameLink::Get().playButtonClickSound = [] {
+    if (AudioManager* audio = Instance.get()) {
+      audio->playButtonClickSound();
+    } else {
+      engine::Log::Error("AudioManager: no audio manager to play the button click");
+    }
+  };
+}
 
 void AudioManager::OnDestroy() {
   if (Instance.get() == this) Instance.Reset();

@@ -18,6 +18,7 @@
 #include "sdk/haptics/haptics.h"
 #include "services/analytics/analytics_handler.h"
 #include "services/analytics/game_analytics_handler.h"
+#include "services/bridge/game_link.h"
 #include "services/hub/plugin_manager.h"
 #include "services/prompts/rate_pop_handler.h"
 
@@ -95,6 +96,27 @@ void uiManager::Awake() {
     return;
   }
   instance = this;
+  RegisterRewardHooks();
+}
+
+// The rewarded-video payouts of the services reach the running HUD through these hooks; each
+// looks the HUD up when it runs, so a payout after the game scene is gone does nothing.
+void uiManager::RegisterRewardHooks() {
+  GameLink& link = GameLink::Get();
+  link.OnContinueCheckpoint = [] {
+    if (uiManager* ui = instance.get()) {
+      ui->OnContinueCheckpoint();
+    } else {
+      engine::Log::Error("uiManager: no in-game screens to continue the level at its save point");
+    }
+  };
+  link.RewardMultiplierCoins = [] {
+    if (uiManager* ui = instance.get()) {
+      ui->RewardMultiplierCoins();
+    } else {
+      engine::Log::Error("uiManager: no in-game screens to pay the coin multiplier");
+    }
+  };
 }
 
 // A second HUD does nothing until its object is gone at the end of the frame.

@@ -103,6 +103,7 @@ class uiManager : public engine::Behaviour {
 
  private:
   bool IsDuplicate() const;
+  void RegisterRewardHooks();
   // One leg of the pointer's swing: a local z rotation to `z`, then `next` by name.
   void SpinTo(float z, const char* next);
 };

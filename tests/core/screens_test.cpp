@@ -22,6 +22,7 @@
 #include "engine/ui/text.h"
 #include "services/analytics/analytics_handler.h"
 #include "services/analytics/game_analytics_handler.h"
+#include "services/bridge/game_link.h"
 #include "services/hub/plugin_manager.h"
 #include "tests/support/capture.h"
 #include "tests/support/temp_dir.h"
@@ -362,6 +363,23 @@ TEST_F(Screens, OnContinueCheckpointMarksTheContinueUsedAndStartsPlay) {
   EXPECT_TRUE(ball->checkpointused);
   EXPECT_TRUE(ball->gameStart);
   EXPECT_FALSE(Shown(gm->SavePoint_UI));
+}
+
+TEST_F(Screens, TheServicesRewardHooksReachTheRunningHudAndOnlyLogOnceItIsGone) {
+  uiManager* ui = MakeHud();
+  Runtime::Get().Tick(kFrame);
+  Record().tutorialcheck = true;
+  gm->SavePoint_UI = Object("SavePoint_UI");
+  const GameLink& link = GameLink::Get();
+  GameLink::Run(link.OnContinueCheckpoint, "OnContinueCheckpoint");
+  EXPECT_TRUE(ball->checkpointused);
+
+  engine::Destroy(&ui->gameObject());
+  Runtime::Get().Tick(kFrame);
+  testsupport::Capture capture;
+  GameLink::Run(link.OnContinueCheckpoint, "OnContinueCheckpoint");
+  GameLink::Run(link.RewardMultiplierCoins, "RewardMultiplierCoins");
+  EXPECT_EQ(capture.ErrorsContaining("no in-game screens"), 2);
 }
 
 // ---- switches ----
