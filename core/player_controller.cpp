@@ -161,7 +161,6 @@ void PlayerController::Awake() {
   isPlayingSounf = false;
   ball = this;
   Instance = this;
-  gameManagerObject_ = GameObject::FindWithTag("GameManager");
   Is_OnGround = false;
   for (auto* s : {&BallHit_BGS, &GlassHit_BGS, &CheckPointHit_BGS, &CoinHit_BGS, &StarHit_BGS,
                   &KeyHit_BGS, &BallRoll_BGS})
@@ -280,98 +279,115 @@ void PlayerController::OnCollisionEnter(const engine::Collision& c) {
 }
 
 void PlayerController::TriggerEntered(GameObject& other) {
-  using sdk::haptics::Pattern;
-  engine::Transform& at = other.transform();
-
   // One chain: the first match wins.
   if (other.CompareTag("Finish")) {
-    Play(BallHit_BGS);
-    if (!StaticVariables::Is_LevelComplete) CheckState();
-    Haptic(Pattern::Failure);
+    EnteredFallZone();
   } else if (other.CompareTag("Jump")) {
     BallJump();
   } else if (other.CompareTag("Win")) {
-    BodyKinematic();
-    if (FinishEffect) engine::Instantiate(FinishEffect.get(), at.position(), at.rotation());
-    Savepoints::nosaves();
-    StaticVariables::Is_LevelComplete = true;
-    transform().SetPosition(at.position() + Vector3(0, kJumpUp, 0));
-    Manager().CallLater("LevelComplete_M", kLevelCompleteDelay);
-    Haptic(Pattern::Success);
+    EnteredGoal(other);
   } else if (other.CompareTag("SaveBall")) {
     Savepoints::noSavePoints = true;
     Savepoints::savepoint1 = Savepoints::savepoint2 = Savepoints::savepoint3 = false;
   } else if (other.CompareTag("SavePoint1") || other.CompareTag("SavePoint2") ||
              other.CompareTag("SavePoint3")) {
-    int n = other.tag().back() - '0';
-    Play(CheckPointHit_BGS);
-    if (SaveEffect) engine::Instantiate(SaveEffect.get(), at.position(), at.rotation());
-    Haptic(Pattern::HeavyImpact);
-    Savepoints::savepoint1 = n == 1;
-    Savepoints::savepoint2 = n == 2;
-    Savepoints::savepoint3 = n == 3;
-    Savepoints::noSavePoints = false;
-    if (n == 1) {
-      if (engine::Material* m = save.get()) m->SetColor(engine::Color(0, 1, 0, 1));
-    }
-    CheckpointText();
-    if (CameraController* cam = CameraController::Instance.get()) cam->SavedPointLength();
+    EnteredSavePoint(other, TypeCasting::CharToInt(other.tag().back()));
   }
 
   // Each later row on its own.
-  if (other.CompareTag("Coin")) {
-    Play(CoinHit_BGS);
-    bool counted = FlagCoin(other);
-    if (LevelRuns() && !counted) {
-      ++CoinsCount;
-      GameManager::LEVELCOINS = CoinsCount;
-    }
-  }
-  if (other.CompareTag("Glass")) {
-    Play(GlassHit_BGS);
-    if (LevelRuns()) {
-      other.SetTag("Untagged");
-      engine::Destroy(&other);
-    }
-  }
+  if (other.CompareTag("Coin")) PickedCoin(other);
+  if (other.CompareTag("Glass")) BrokeGlass(other, false);
   if (other.CompareTag("CamLeft")) {
     if (CameraController* cam = CameraController::Instance.get()) cam->rightturn();
   } else if (other.CompareTag("CamRight")) {
     if (CameraController* cam = CameraController::Instance.get()) cam->leftturn();
   }
-  if (other.CompareTag("FallingGlassEnter")) {
-    Play(GlassHit_BGS);
-    if (LevelRuns()) {
-      Manager().ShowGlassEffectAtPlates();
-      other.SetTag("Untagged");
-      engine::Destroy(&other);
-    }
-  }
-  if (other.CompareTag("KEY")) {
-    Play(KeyHit_BGS);
-    GameManager& gm = Manager();
-    gm.CoinEffect();
-    if (LevelRuns()) {
-      engine::Destroy(&other);
-      ++KeysCount;
-      GameManager::LEVELKEYS = KeysCount;
-      ShowCount(gm.MyKeysText, GameManager::LEVELKEYS);
-      engine::Prefs::SetInt(
-          "TotalKeysA", engine::Prefs::GetInt("TotalKeysA") + GameManager::LEVELKEYS);
-    }
-    gm.CheckLevelComplete();
-  }
-  if (other.CompareTag("Star")) {
-    Play(StarHit_BGS);
-    GameManager& gm = Manager();
-    gm.CoinEffect();
-    if (LevelRuns()) {
-      engine::Destroy(&other);
-      ++StarsCount;
-      ShowCount(gm.MyStars_Text, StarsCount);
-    }
-  }
+  if (other.CompareTag("FallingGlassEnter")) BrokeGlass(other, true);
+  if (other.CompareTag("KEY")) PickedKey(other);
+  if (other.CompareTag("Star")) PickedStar(other);
   if (other.CompareTag("FallingGlassExit") && LevelRuns()) Shake(other, 0.05f, 0.1f, 0.5f);
+}
+
+void PlayerController::EnteredFallZone() {
+  Play(BallHit_BGS);
+  if (!StaticVariables::Is_LevelComplete) CheckState();
+  Haptic(sdk::haptics::Pattern::Failure);
+}
+
+// The goal: the ball stops above it, the save points are cleared and the level completes one
+// second later.
+void PlayerController::EnteredGoal(GameObject& goal) {
+  engine::Transform& at = goal.transform();
+  BodyKinematic();
+  if (FinishEffect) engine::Instantiate(FinishEffect.get(), at.position(), at.rotation());
+  Savepoints::nosaves();
+  StaticVariables::Is_LevelComplete = true;
+  transform().SetPosition(at.position() + Vector3(0, kJumpUp, 0));
+  Manager().CallLater("LevelComplete_M", kLevelCompleteDelay);
+  Haptic(sdk::haptics::Pattern::Success);
+}
+
+// Save point `n` (1 to 3) becomes the only one set; the first turns the save material green.
+void PlayerController::EnteredSavePoint(GameObject& point, int n) {
+  engine::Transform& at = point.transform();
+  Play(CheckPointHit_BGS);
+  if (SaveEffect) engine::Instantiate(SaveEffect.get(), at.position(), at.rotation());
+  Haptic(sdk::haptics::Pattern::HeavyImpact);
+  Savepoints::savepoint1 = n == 1;
+  Savepoints::savepoint2 = n == 2;
+  Savepoints::savepoint3 = n == 3;
+  Savepoints::noSavePoints = false;
+  if (n == 1) {
+    if (engine::Material* m = save.get()) m->SetColor(engine::Color(0, 1, 0, 1));
+  }
+  CheckpointText();
+  if (CameraController* cam = CameraController::Instance.get()) cam->SavedPointLength();
+}
+
+// A coin counts once (its flag) and only while the level runs; the sound plays regardless.
+void PlayerController::PickedCoin(GameObject& coin) {
+  Play(CoinHit_BGS);
+  bool counted = FlagCoin(coin);
+  if (LevelRuns() && !counted) {
+    ++CoinsCount;
+    GameManager::LEVELCOINS = CoinsCount;
+  }
+}
+
+// Glass breaks while the level runs; falling plates also show the glass effect at the plates.
+void PlayerController::BrokeGlass(GameObject& glass, bool fallingPlates) {
+  Play(GlassHit_BGS);
+  if (!LevelRuns()) return;
+  if (fallingPlates) Manager().ShowGlassEffectAtPlates();
+  glass.SetTag("Untagged");
+  engine::Destroy(&glass);
+}
+
+// A key counts while the level runs, adds to the stored key total and may complete the level.
+void PlayerController::PickedKey(GameObject& key) {
+  Play(KeyHit_BGS);
+  GameManager& gm = Manager();
+  gm.CoinEffect();
+  if (LevelRuns()) {
+    engine::Destroy(&key);
+    ++KeysCount;
+    GameManager::LEVELKEYS = KeysCount;
+    ShowCount(gm.MyKeysText, GameManager::LEVELKEYS);
+    engine::Prefs::SetInt("TotalKeysA",
+                          engine::Prefs::GetInt("TotalKeysA") + GameManager::LEVELKEYS);
+  }
+  gm.CheckLevelComplete();
+}
+
+void PlayerController::PickedStar(GameObject& star) {
+  Play(StarHit_BGS);
+  GameManager& gm = Manager();
+  gm.CoinEffect();
+  if (LevelRuns()) {
+    engine::Destroy(&star);
+    ++StarsCount;
+    ShowCount(gm.MyStars_Text, StarsCount);
+  }
 }
 
 void PlayerController::TriggerExited(GameObject& other) {

@@ -84,5 +84,12 @@ class PlayerController : public engine::Behaviour {
 
  private:
   void BodyKinematic();
-  engine::Ref<engine::GameObject> gameManagerObject_;  // kept, not used
+  // The rows of the trigger table.
+  void EnteredFallZone();
+  void EnteredGoal(engine::GameObject& goal);
+  void EnteredSavePoint(engine::GameObject& point, int n);
+  void PickedCoin(engine::GameObject& coin);
+  void BrokeGlass(engine::GameObject& glass, bool fallingPlates);
+  void PickedKey(engine::GameObject& key);
+  void PickedStar(engine::GameObject& star);
 };
