@@ -110,40 +110,22 @@ void FanRotate_Trig::OnTriggerEnter(engine::Collider* other) {
 
 // ---- HitHammer_Trig ----
 
-void HitHammer_Trig::Reflect(engine::Reflector& r) {
-  r.f("Pole", Pole);
-  r.f("x1", x1);
-  r.f("y1", y1);
-  r.f("z1", z1);
-  r.f("x2", x2);
-  r.f("y2", y2);
-  r.f("z2", z2);
-  r.m("LongDist", &HitHammer_Trig::LongDist);
-  r.m("ShortDist", &HitHammer_Trig::ShortDist);
-}
-
 void HitHammer_Trig::Strike(float delay) {
-  engine::Tween::MoveTo(Pole.get(), {{"x", x1},
-                                     {"y", y1},
-                                     {"z", z1},
-                                     {"time", 0.75},
-                                     {"delay", delay},
-                                     {"islocal", true},
-                                     {"easetype", Ease::OutElastic},
-                                     {"oncomplete", "ShortDist"},
-                                     {"oncompletetarget", &gameObject()}});
+  if (GameObject* pole = obstacles::Single(*this, "LongDist", "Pole", Pole))
+    obstacles::Request(*this, *pole,
+                       obstacles::MoveTo(obstacles::XYZ(x1, y1, z1), 0.75f, Ease::OutElastic)
+                           .Local()
+                           .After(delay)
+                           .Then("ShortDist"));
 }
 
 void HitHammer_Trig::ShortDist() {
-  engine::Tween::MoveTo(Pole.get(), {{"x", x2},
-                                     {"y", y2},
-                                     {"z", z2},
-                                     {"time", 1},
-                                     {"delay", 1.2},
-                                     {"islocal", true},
-                                     {"easetype", Ease::Linear},
-                                     {"oncomplete", "LongDist"},
-                                     {"oncompletetarget", &gameObject()}});
+  if (GameObject* pole = obstacles::Single(*this, "ShortDist", "Pole", Pole))
+    obstacles::Request(*this, *pole,
+                       obstacles::MoveTo(obstacles::XYZ(x2, y2, z2), 1, Ease::Linear)
+                           .Local()
+                           .After(1.2f)
+                           .Then("LongDist"));
 }
 
 void HitHammer_Trig::LongDist() { Strike(1.2f); }

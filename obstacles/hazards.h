@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "obstacles/movers.h"
 
 namespace engine {
 class Rigidbody;
@@ -59,19 +60,15 @@ class FanRotate_Trig : public engine::Behaviour {
 class RotateBox_Trig : public FanRotate_Trig {};
 
 // A hammer that starts striking and withdrawing for ever on the ball's first entry.
-class HitHammer_Trig : public engine::Behaviour {
+// `Pole` is the hammer, pose 1 the local position of the strike, pose 2 that of the rest.
+class HitHammer_Trig : public TwoPosePole {
  public:
-  engine::Ref<engine::GameObject> Pole;  // the hammer
-  float x1 = 0, y1 = 0, z1 = 0;          // local position of the strike
-  float x2 = 0, y2 = 0, z2 = 0;          // local position of the rest
-
   void Entered(engine::GameObject& other);
-  void Reflect(engine::Reflector& r) override;
   void OnTriggerEnter(engine::Collider* other) override;
+  void LongDist() override;   // strikes after 1.2 s
+  void ShortDist() override;  // withdraws after 1.2 s
 
  private:
-  void LongDist();
-  void ShortDist();
   void Strike(float delay);
   bool Is_Once = true;
 };

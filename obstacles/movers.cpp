@@ -150,7 +150,7 @@ void PolePoses::ShortDist() {
     Request(*this, *g,
             TweenTo(kind_, XYZ(x2, y2, z2), 1, Ease::Linear).Local().After(0.5f).Then("LongDist"));
 }
-void PolePoses::Reflect(engine::Reflector& r) {
+void TwoPosePole::Reflect(engine::Reflector& r) {
   r.f("Pole", Pole);
   r.f("x1", x1);
   r.f("y1", y1);
@@ -158,8 +158,8 @@ void PolePoses::Reflect(engine::Reflector& r) {
   r.f("x2", x2);
   r.f("y2", y2);
   r.f("z2", z2);
-  r.m("LongDist", &PolePoses::LongDist);
-  r.m("ShortDist", &PolePoses::ShortDist);
+  r.m("LongDist", &TwoPosePole::LongDist);
+  r.m("ShortDist", &TwoPosePole::ShortDist);
 }
 
 // ---------------------------------------------------------------- BoxesScaleAi

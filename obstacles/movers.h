@@ -75,18 +75,27 @@ class StagesUpDown : public StepsPiece {
   void Reflect(engine::Reflector& r) override;
 };
 
-// What both pole pieces share: the pole, its two scene-set poses and the two steps of their
-// completion chain, callable by name. `LongDist` tweens to pose 1 (after 0.6 s), `ShortDist`
-// to pose 2 (after 0.5 s, over 1 s); each calls the other when its tween ends.
-class PolePoses : public engine::Behaviour {
+// A pole and its two scene-set local poses with the two steps that go to them, callable by name:
+// `LongDist` to pose 1 (x1, y1, z1), `ShortDist` to pose 2 (x2, y2, z2). Shared by the pole
+// pieces below and the hammer that wakes on the ball (hazards).
+class TwoPosePole : public engine::Behaviour {
  public:
   obstacles::Target Pole;
   float x1 = 0, y1 = 0, z1 = 0;
   float x2 = 0, y2 = 0, z2 = 0;
-  void Start() override;
-  virtual void LongDist();
-  virtual void ShortDist();
+  virtual void LongDist() = 0;
+  virtual void ShortDist() = 0;
   void Reflect(engine::Reflector& r) override;
+};
+
+// What both pole pieces share: a completion chain from `Start`. `LongDist` tweens to pose 1
+// (after 0.6 s), `ShortDist` to pose 2 (after 0.5 s, over 1 s); each calls the other when its
+// tween ends.
+class PolePoses : public TwoPosePole {
+ public:
+  void Start() override;
+  void LongDist() override;
+  void ShortDist() override;
 
  protected:
   PolePoses(obstacles::TweenKind kind, float longTime) : kind_(kind), longTime_(longTime) {}
