@@ -17,6 +17,7 @@
 #include "core/static_variables.h"
 #include "core/ui_manager.h"
 #include "engine/app/application.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_loader.h"
@@ -144,6 +145,17 @@ INSTANTIATE_TEST_SUITE_P(Levels, EachLevel, ::testing::Range(0, 3),
                          [](const ::testing::TestParamInfo<int>& i) {
                            return "Level" + std::to_string(i.param + 1);
                          });
+
+// At load only the level music starts (the level manager fades it in); every other source, the
+// button click among them, waits to be asked.
+TEST_F(SceneData, OnlyTheLevelMusicPlaysWhenTheGameSceneLoads) {
+  LoadGame(0);
+  Run(0.1f);
+  std::vector<std::string> playing;
+  for (engine::AudioSource* a : engine::FindAllOfType<engine::AudioSource>(true))
+    if (a->isPlaying()) playing.push_back(a->gameObject().name());
+  EXPECT_EQ(playing, std::vector<std::string>{"PlayArea_BGS"});
+}
 
 TEST_F(SceneData, GoalCompletesTheLevelOneSecondLater) {
   LoadGame(0);
