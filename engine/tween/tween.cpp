@@ -292,7 +292,7 @@ struct TweenSystem::Impl {
         if (!cb || cb->onUpdate.empty()) break;
         std::shared_ptr<const Callbacks> keep = cb;  // the call may move the records
         cold[i].target->SendCall(keep->onUpdate,
-                                    Arg(h.start.x + (h.end.x - h.start.x) * EaseValue(h.ease, v)));
+                                 Arg(h.start.x + (h.end.x - h.start.x) * EaseValue(h.ease, v)));
         break;
       }
     }
@@ -485,97 +485,97 @@ struct TweenSystem::Impl {
   // ---- requests ----
   static Request Parse(const TweenArgs& args, const char* api) {
     Request r;
-    auto wrong = [&](const std::string& key, const char* want, const TweenValue& v) {
-      Log::Warning(std::string("Tween.") + api + ": \"" + key + "\" wants " + want + ", got " +
-                   v.TypeName() + "; ignored");
-    };
-    for (const auto& [key, v] : args.items()) {
-      using T = TweenValue::Type;
-      auto number = [&](uint32_t bit, float& out) {
-        if (v.type() != T::Number) return wrong(key, "a number", v);
-        out = v.number();
-        r.given |= bit;
-      };
-      if (key == "x") {
-        number(kX, r.axes.x);
-      } else if (key == "y") {
-        number(kY, r.axes.y);
-      } else if (key == "z") {
-        number(kZ, r.axes.z);
-      } else if (key == "position") {
-        if (v.type() != T::Vector) {
-          wrong(key, "a vector", v);
-          continue;
-        }
-        r.position = v.vector();
-        r.given |= kPosition;
-      } else if (key == "time") {
-        number(kTime, r.time);
-      } else if (key == "delay") {
-        number(kDelay, r.delay);
-      } else if (key == "from") {
-        number(kFrom, r.from);
-      } else if (key == "to") {
-        number(kTo, r.to);
-      } else if (key == "volume") {
-        number(kVolume, r.volume);
-      } else if (key == "easetype") {
-        if (v.type() == T::Ease) {
-          r.ease = v.ease();
-        } else if (v.type() != T::Text) {
-          wrong(key, "an ease", v);
-          continue;
-        } else if (!ParseEase(v.text(), &r.ease)) {
-          Log::Warning(std::string("Tween.") + api + ": unknown ease \"" + v.text() +
-                       "\"; easeOutExpo used");
-          r.ease = Ease::OutExpo;
-        }
-        r.given |= kEase;
-      } else if (key == "looptype") {
-        if (v.type() == T::Loop) {
-          r.loop = v.loop();
-        } else if (v.type() != T::Text) {
-          wrong(key, "a loop type", v);
-          continue;
-        } else if (!ParseLoopType(v.text(), &r.loop)) {
-          Log::Warning(std::string("Tween.") + api + ": unknown loop type \"" + v.text() +
-                       "\"; none used");
-          r.loop = LoopType::None;
-        }
-        r.given |= kLoop;
-      } else if (key == "islocal") {
-        if (v.type() != T::Bool) {
-          wrong(key, "true or false", v);
-          continue;
-        }
-        r.local = v.flag();
-        r.given |= kLocal;
-      } else if (key == "onupdate" || key == "oncomplete") {
-        if (v.type() != T::Text) {
-          wrong(key, "a method name", v);
-          continue;
-        }
-        r.given |= key == "onupdate" ? kOnUpdate : kOnComplete;
-      } else if (key == "oncompletetarget") {
-        if (v.type() != T::Object) {
-          wrong(key, "an object", v);
-          continue;
-        }
-        r.given |= kOnCompleteTarget;
-      } else if (key == "audiosource") {
-        if (v.type() != T::Audio) {
-          wrong(key, "an audio source", v);
-          continue;
-        }
-        r.source = v.audio();
-        r.given |= kAudioSource;
-      } else {
-        Log::Warning(std::string("Tween.") + api + ": unknown argument \"" + key + "\" ignored");
-      }
-    }
+    for (const auto& [key, v] : args.items()) ReadArgument(key, v, api, r);
     if (!(r.time >= 0)) r.time = 0;  // negative or not a number: at once
     if (!(r.delay >= 0)) r.delay = 0;
     return r;
+  }
+
+  static void WrongType(const char* api, const std::string& key, const char* want,
+                        const TweenValue& v) {
+    Log::Warning(std::string("Tween.") + api + ": \"" + key + "\" wants " + want + ", got " +
+                 v.TypeName() + "; ignored");
+  }
+
+  // One argument of a request into `r`; a value of the wrong type or an unknown key is a
+  // warning line and leaves `r` as it was.
+  static void ReadArgument(const std::string& key, const TweenValue& v, const char* api,
+                           Request& r) {
+    using T = TweenValue::Type;
+    // Runs `set` and marks the key given when the value has `type`.
+    auto typed = [&](T type, const char* want, uint32_t bit, auto&& set) {
+      if (v.type() != type) return WrongType(api, key, want, v);
+      set();
+      r.given |= bit;
+    };
+    auto number = [&](uint32_t bit, float& out) {
+      typed(T::Number, "a number", bit, [&] { out = v.number(); });
+    };
+    if (key == "x") {
+      number(kX, r.axes.x);
+    } else if (key == "y") {
+      number(kY, r.axes.y);
+    } else if (key == "z") {
+      number(kZ, r.axes.z);
+    } else if (key == "position") {
+      typed(T::Vector, "a vector", kPosition, [&] { r.position = v.vector(); });
+    } else if (key == "time") {
+      number(kTime, r.time);
+    } else if (key == "delay") {
+      number(kDelay, r.delay);
+    } else if (key == "from") {
+      number(kFrom, r.from);
+    } else if (key == "to") {
+      number(kTo, r.to);
+    } else if (key == "volume") {
+      number(kVolume, r.volume);
+    } else if (key == "easetype") {
+      ReadEase(v, api, r);
+    } else if (key == "looptype") {
+      ReadLoop(v, api, r);
+    } else if (key == "islocal") {
+      typed(T::Bool, "true or false", kLocal, [&] { r.local = v.flag(); });
+    } else if (key == "onupdate" || key == "oncomplete") {
+      typed(T::Text, "a method name", key == "onupdate" ? kOnUpdate : kOnComplete, [] {});
+    } else if (key == "oncompletetarget") {
+      typed(T::Object, "an object", kOnCompleteTarget, [] {});
+    } else if (key == "audiosource") {
+      typed(T::Audio, "an audio source", kAudioSource, [&] { r.source = v.audio(); });
+    } else {
+      Log::Warning(std::string("Tween.") + api + ": unknown argument \"" + key + "\" ignored");
+    }
+  }
+
+  // An ease given as such or by name; an unknown name falls back to ease-out exponential.
+  static void ReadEase(const TweenValue& v, const char* api, Request& r) {
+    using T = TweenValue::Type;
+    if (v.type() == T::Ease) {
+      r.ease = v.ease();
+    } else if (v.type() != T::Text) {
+      WrongType(api, "easetype", "an ease", v);
+      return;
+    } else if (!ParseEase(v.text(), &r.ease)) {
+      Log::Warning(std::string("Tween.") + api + ": unknown ease \"" + v.text() +
+                   "\"; easeOutExpo used");
+      r.ease = Ease::OutExpo;
+    }
+    r.given |= kEase;
+  }
+
+  // A loop type given as such or by name; an unknown name falls back to none.
+  static void ReadLoop(const TweenValue& v, const char* api, Request& r) {
+    using T = TweenValue::Type;
+    if (v.type() == T::Loop) {
+      r.loop = v.loop();
+    } else if (v.type() != T::Text) {
+      WrongType(api, "looptype", "a loop type", v);
+      return;
+    } else if (!ParseLoopType(v.text(), &r.loop)) {
+      Log::Warning(std::string("Tween.") + api + ": unknown loop type \"" + v.text() +
+                   "\"; none used");
+      r.loop = LoopType::None;
+    }
+    r.given |= kLoop;
   }
 
   static std::shared_ptr<const Callbacks> ParseCallbacks(const TweenArgs& args, uint32_t given) {
