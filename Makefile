@@ -2,7 +2,10 @@
 PRESET ?= release
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test asan bench clean
+.PHONY: all setup build run test asan clang bench clean
+
+# Plain `make` builds.
+all: build
 
 setup:
 	@bash scripts/setup
@@ -21,6 +24,12 @@ asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan
+
+# The same tree built and tested with clang, which keeps the code portable between compilers.
+clang: setup
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang -j $(JOBS)
+	@ctest --preset clang
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

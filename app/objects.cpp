@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 
 namespace app {
 
@@ -91,7 +94,29 @@ nlohmann::json ShortVector(engine::Vector3 v) {
   return nlohmann::json::array({Short(v.x), Short(v.y), Short(v.z)});
 }
 
-nlohmann::json Probe(const std::string& selector) {
+namespace {
+
+// What a player sees of an object besides its transform: its label, its picture's fill and
+// alpha, its sound, whether its body is driven by physics.
+void AddVisibleState(GameObject& g, nlohmann::json& f) {
+  if (auto* text = g.GetComponent<engine::Text>()) {
+    f["text"] = text->text();
+  } else if (auto* text3d = g.GetComponent<engine::Text3D>()) {
+    f["text"] = text3d->text();
+  }
+  if (auto* image = g.GetComponent<engine::Image>()) f["fill"] = Short(image->fillAmount());
+  if (auto* graphic = g.GetComponent<engine::Graphic>()) f["alpha"] = Short(graphic->drawnAlpha());
+  if (auto* audio = g.GetComponent<engine::AudioSource>())
+    f["audio"] = {{"playing", audio->isPlaying()}, {"volume", Short(audio->volume())}};
+  if (auto* body = g.GetComponent<engine::Rigidbody>()) {
+    f["velocity"] = ShortVector(body->velocity());
+    f["kinematic"] = body->isKinematic();
+  }
+}
+
+}  // namespace
+
+nlohmann::json Probe(const std::string& selector, const std::string& component) {
   GameObject* g = FindObject(selector, true, nullptr);
   if (!g) return {{"object", selector}, {"found", false}};
   auto& t = g->transform();
@@ -103,8 +128,16 @@ nlohmann::json Probe(const std::string& selector) {
                       {"rotation", ShortVector(t.eulerAngles())},
                       {"scale", ShortVector(t.localScale())},
                       {"tag", g->tag()}};
-  if (auto* body = g->GetComponent<engine::Rigidbody>())
-    f["velocity"] = ShortVector(body->velocity());
+  AddVisibleState(*g, f);
+  if (!component.empty()) {
+    f["component"] = component;
+    if (engine::Component* c = ComponentOf(g, component)) {
+      auto fl = engine::FieldList::Of(*c);
+      f["fields"] = engine::DumpFields(fl);
+    } else {
+      f["fields"] = nullptr;  // the object has no such component
+    }
+  }
   return f;
 }
 

@@ -17,8 +17,10 @@ namespace app {
 // read (e.g. "type:" alone) also gives nullptr, with `why` saying so.
 engine::GameObject* FindObject(const std::string& selector, bool allowInactive, std::string* why);
 
-// The fields of a `probe` line for `selector` (found or not).
-nlohmann::json Probe(const std::string& selector);
+// The fields of a `probe` line for `selector` (found or not): the transform, and what a player
+// sees (text, fill, alpha, audio, whether the body is kinematic). With `component`, also that
+// component's declared fields under "fields" (null when the object has no such component).
+nlohmann::json Probe(const std::string& selector, const std::string& component = "");
 
 // A vector as a short JSON list (rounded to 1e-4, no negative zero).
 nlohmann::json ShortVector(engine::Vector3 v);

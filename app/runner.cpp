@@ -85,8 +85,17 @@ class Session {
 
  private:
   void Prepare();
+  std::string PrepareFolders();
+  void ConfigureServices();
+  void WritePresets();
+  void ApplyStatics();
+  void LoadFirstScene(const std::string& data);
   void PlayFrames();
   void Apply(const Step& s);
+  engine::GameObject* Find(const Step& s, const std::string& selector, bool allowInactive);
+  void ApplyCall(const Step& s);
+  void ApplyPlace(const Step& s);
+  void ApplyProbe(const Step& s);
   void ApplySets(const std::vector<GameObject*>& roots);
   void Settle();
   void DeliverNetwork(double t);
@@ -109,11 +118,12 @@ class Session {
   std::optional<std::string> pending_;  // a scenario fault found inside a scene load
   std::vector<bool> setApplied_;
   std::optional<std::string> saveBefore_;
+  // The last `state` step's line and the trace's line count just after it.
+  std::optional<std::pair<size_t, json>> lastState_;
   bool cleaned_ = false;
 };
 
 void Session::Prepare() {
-  auto& rt = engine::Runtime::Get();
   engine::Runtime::Reset();
   sdk::Reset();
   engine::Random::InitState(sc_.seed);
@@ -121,6 +131,27 @@ void Session::Prepare() {
   engine::net::HoldCompletions(true);
 
   // Folders first: everything below reads them.
+  std::string data = PrepareFolders();
+  trace_.Install(opt_.verbose);
+  started_ = true;
+  trace_.SetClock(0, 0);
+  if (!engine::SceneManager::UseDataFolder(data))
+    throw ScenarioError("data: " + data + ": " + engine::SceneFiles::SceneListProblem());
+
+  ConfigureServices();
+  WritePresets();
+  ApplyStatics();
+  saveBefore_ = ReadFile(persistent_ + "/SaveData.sd");
+
+  setApplied_.assign(sc_.sets.size(), false);
+  engine::SceneManager::sceneBuilt.Subscribe(
+      [this](const engine::Scene&, const std::vector<GameObject*>& roots) { ApplySets(roots); });
+  LoadFirstScene(data);
+}
+
+// The data folder and the persistent folder (the scenario's, or a fresh temporary one), made
+// known to the engine. Returns the data folder.
+std::string Session::PrepareFolders() {
   std::string data = opt_.data  ? *opt_.data
                      : sc_.data ? *sc_.data
                                 : engine::Application::dataPath();
@@ -146,13 +177,11 @@ void Session::Prepare() {
   engine::Application::Configure(settings);
   engine::net::SetPackagedDataPath(data);
   engine::Screen::SetResolution(sc_.screenWidth, sc_.screenHeight);
+  return data;
+}
 
-  trace_.Install(opt_.verbose);
-  started_ = true;
-  trace_.SetClock(0, 0);
-  if (!engine::SceneManager::UseDataFolder(data))
-    throw ScenarioError("data: " + data + " has no scene list (scenes/index.json)");
-
+// The SDK stand-ins' settings, the network (offline, or the loopback server with its answers).
+void Session::ConfigureServices() {
   if (!sc_.sdk.is_null()) {
     try {
       sdk::Configure(sc_.sdk);
@@ -171,21 +200,23 @@ void Session::Prepare() {
   bool wantsServer = sc_.hasHttp;
   for (const auto& s : sc_.sets)
     wantsServer = wantsServer || s.value.dump().find("${http}") != std::string::npos;
-  if (wantsServer) {
-    server_ = std::make_unique<LoopbackServer>(sc_.http, [this] { return trace_.time(); });
-    std::string why;
-    if (!server_->Start(&why)) throw SystemFault("loopback HTTP server: " + why);
-    for (auto& s : sc_.sets) ExpandHttp(s.value, server_->baseUrl());
-    trace_.AddSubstitution(server_->baseUrl(), "${http}");
-  }
+  if (!wantsServer) return;
+  server_ = std::make_unique<LoopbackServer>(sc_.http, [this] { return trace_.time(); });
+  std::string why;
+  if (!server_->Start(&why)) throw SystemFault("loopback HTTP server: " + why);
+  for (auto& s : sc_.sets) ExpandHttp(s.value, server_->baseUrl());
+  trace_.AddSubstitution(server_->baseUrl(), "${http}");
+}
 
+// Files, preferences and the progress record in place before the first scene.
+void Session::WritePresets() {
   for (const auto& [name, bytes] : sc_.files) {
     fs::path p = fs::path(persistent_) / name;
     std::error_code ec;
     fs::create_directories(p.parent_path(), ec);
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw SystemFault("cannot write " + p.string());
+    if (!out) throw SystemFault("files." + name + ": cannot write " + p.string());
   }
   for (const auto& [key, value] : sc_.prefs) {
     if (value.is_string()) {
@@ -194,37 +225,55 @@ void Session::Prepare() {
       engine::Prefs::SetInt(key, value.get<int>());
     }
   }
-  if (sc_.progress) {
-    try {
-      if (!engine::StateDump::ApplyPreset("progress", *sc_.progress))
-        engine::Log::Warning(
-            "progress: the progress record is not available in this build; the progress file "
-            "was not written");
-    } catch (const std::exception& e) {
-      throw ScenarioError(std::string("progress: ") + e.what());
-    }
+  if (!sc_.progress) return;
+  try {
+    if (!engine::StateDump::ApplyPreset("progress", *sc_.progress))
+      engine::Log::Warning(
+          "progress: the progress record is not available in this build; the progress file "
+          "was not written");
+  } catch (const engine::FieldError& e) {
+    // A field the record lacks, or a value of the wrong type: the scenario's fault.
+    throw ScenarioError(std::string("progress: ") + e.what());
+  } catch (const std::exception& e) {
+    // The file could not be written (a full or read-only disk): the system's.
+    throw SystemFault(std::string("progress: ") + e.what());
   }
-  saveBefore_ = ReadFile(persistent_ + "/SaveData.sd");
+}
 
-  setApplied_.assign(sc_.sets.size(), false);
-  engine::SceneManager::sceneBuilt.Subscribe(
-      [this](const engine::Scene&, const std::vector<GameObject*>& roots) { ApplySets(roots); });
+// `set` entries that name a static of a game class; statics live for the whole run, so they are
+// set once, before the first scene.
+void Session::ApplyStatics() {
+  for (size_t i = 0; i < sc_.sets.size(); ++i) {
+    const FieldSet& s = sc_.sets[i];
+    if (s.staticClass.empty()) continue;
+    std::string w = "set[" + std::to_string(i) + "]";
+    using engine::StateDump::SetResult;
+    SetResult r;
+    try {
+      r = engine::StateDump::SetStatic(s.staticClass, s.field, s.value);
+    } catch (const std::exception& e) {
+      throw ScenarioError(w + ": " + s.staticClass + "." + s.field + ": " + e.what());
+    }
+    if (r == SetResult::NoClass)
+      throw ScenarioError(w + ": no class '" + s.staticClass + "' shows statics in the state line");
+    if (r == SetResult::NoField)
+      throw ScenarioError(w + ": " + s.staticClass + " has no static '" + s.field + "'");
+  }
+}
 
+void Session::LoadFirstScene(const std::string& data) {
   std::string first;
   if (sc_.scene) {
     first = *sc_.scene;
     if (engine::SceneFiles::BuildIndexOf(first) < 0)
       throw ScenarioError("scene: '" + first + "' is not in the scene list of " + data);
   } else {
-    const auto& list = engine::SceneFiles::SceneList();
-    if (list.empty()) throw ScenarioError("data: " + data + " lists no scene");
-    first = list[0];
+    first = engine::SceneFiles::SceneList()[0];  // UseDataFolder made sure the list has one
   }
   bool loaded = engine::SceneManager::LoadSceneNow(first);
   CheckPending();
   if (!loaded) throw SystemFault("the first scene '" + first + "' could not be loaded");
   Settle();
-  (void)rt;
 }
 
 void Session::ApplySets(const std::vector<GameObject*>& roots) {
@@ -233,6 +282,7 @@ void Session::ApplySets(const std::vector<GameObject*>& roots) {
   for (GameObject* r : roots) CollectHierarchy(r, all);
   for (size_t i = 0; i < sc_.sets.size() && !pending_; ++i) {
     const FieldSet& s = sc_.sets[i];
+    if (!s.staticClass.empty()) continue;
     std::string w = "set[" + std::to_string(i) + "]";
     for (GameObject* g : all) {
       if (g->name() != s.object) continue;
@@ -304,12 +354,6 @@ void Session::Apply(const Step& s) {
   using namespace engine;
   auto& rt = Runtime::Get();
   const json& a = s.arg;
-  auto find = [&](const std::string& sel, bool allowInactive) {
-    std::string why;
-    GameObject* g = FindObject(sel, allowInactive, &why);
-    if (!g) StepFault(s, why);
-    return g;
-  };
   auto vec2 = [&] { return Vector2{a[0].get<float>(), a[1].get<float>()}; };
   if (s.verb == "press") {
     Input::FeedPointerDown(vec2());
@@ -318,7 +362,7 @@ void Session::Apply(const Step& s) {
   } else if (s.verb == "release") {
     Input::FeedPointerUp();
   } else if (s.verb == "click") {
-    GameObject* g = find(a.get<std::string>(), false);
+    GameObject* g = Find(s, a.get<std::string>(), false);
     auto* button = g->GetComponent<Button>();
     if (!button) StepFault(s, "object '" + g->name() + "' has no Button");
     if (!button->Click())
@@ -335,42 +379,82 @@ void Session::Apply(const Step& s) {
     rt.SendQuit();
     ended_ = true;
   } else if (s.verb == "call") {
-    GameObject* g = find(a["object"].get<std::string>(), true);
-    Arg arg = a.contains("arg") ? ToArg(a["arg"]) : Arg{};
-    std::string method = a["method"].get<std::string>();
-    if (a.contains("component")) {
-      std::string cls = a["component"].get<std::string>();
-      Component* c = ComponentOf(*g, cls);
-      if (!c) StepFault(s, "object '" + g->name() + "' has no component " + cls);
-      rt.Dispatch(c, method.c_str(), [&] { c->CallByName(method, arg); });
-    } else {
-      g->SendCall(method, arg);
-    }
+    ApplyCall(s);
   } else if (s.verb == "sdk") {
     if (!sdk::Fire(a)) StepFault(s, "the SDK stand-ins cannot read this event (see the log)");
   } else if (s.verb == "place") {
-    GameObject* g = find(a["object"].get<std::string>(), true);
-    Vector3 to;
-    if (a["to"].is_string()) {
-      to = find(a["to"].get<std::string>(), true)->transform().position();
-    } else {
-      to = {a["to"][0].get<float>(), a["to"][1].get<float>(), a["to"][2].get<float>()};
-    }
-    g->transform().SetPosition(to);
-    // A placed body starts at rest; the physics step reports the triggers it now overlaps.
-    if (auto* body = g->GetComponent<Rigidbody>()) {
-      body->SetPosition(to);
-      body->SetVelocity({});
-      body->SetAngularVelocity({});
-    }
+    ApplyPlace(s);
   } else if (s.verb == "probe") {
-    for (const json& sel : a) Trace::Emit("probe", Probe(sel.get<std::string>()));
+    ApplyProbe(s);
   } else if (s.verb == "state") {
-    Trace::Emit("state", StateFields());
+    json state = StateFields();
+    engine::Trace::Emit("state", state);
+    lastState_.emplace(trace_.lines(), std::move(state));
   } else if (s.verb == "accelerometer") {
     Input::FeedAcceleration({a[0].get<float>(), a[1].get<float>(), a[2].get<float>()});
   } else if (s.verb == "axis") {
     for (auto it = a.begin(); it != a.end(); ++it) Input::FeedAxis(it.key(), it->get<float>());
+  }
+}
+
+GameObject* Session::Find(const Step& s, const std::string& selector, bool allowInactive) {
+  std::string why;
+  GameObject* g = FindObject(selector, allowInactive, &why);
+  if (!g) StepFault(s, why);
+  return g;
+}
+
+// A call by name, as a scene binding makes it; a method that the component (or, without a
+// component, every component of the object) lacks is the scenario's fault.
+void Session::ApplyCall(const Step& s) {
+  using namespace engine;
+  const json& a = s.arg;
+  GameObject* g = Find(s, a["object"].get<std::string>(), true);
+  Arg arg = a.contains("arg") ? ToArg(a["arg"]) : Arg{};
+  std::string method = a["method"].get<std::string>();
+  if (a.contains("component")) {
+    std::string cls = a["component"].get<std::string>();
+    Component* c = ComponentOf(*g, cls);
+    if (!c) StepFault(s, "object '" + g->name() + "' has no component " + cls);
+    if (!FindMethod(*c, method)) StepFault(s, cls + " has no method '" + method + "' to call by name");
+    Runtime::Get().Dispatch(c, method.c_str(), [&] { c->CallByName(method, arg); });
+    return;
+  }
+  bool any = false;
+  for (auto& c : g->components())
+    any = any || (c->IsAlive() && !c->state().destroyRequested && FindMethod(*c, method));
+  if (!any)
+    StepFault(s, "no component of '" + g->name() + "' has a method '" + method + "' to call by name");
+  g->SendCall(method, arg);
+}
+
+void Session::ApplyPlace(const Step& s) {
+  using namespace engine;
+  const json& a = s.arg;
+  GameObject* g = Find(s, a["object"].get<std::string>(), true);
+  Vector3 to;
+  if (a["to"].is_string()) {
+    to = Find(s, a["to"].get<std::string>(), true)->transform().position();
+  } else {
+    to = {a["to"][0].get<float>(), a["to"][1].get<float>(), a["to"][2].get<float>()};
+  }
+  g->transform().SetPosition(to);
+  // A placed body starts at rest; the physics step reports the triggers it now overlaps.
+  if (auto* body = g->GetComponent<Rigidbody>()) {
+    body->SetPosition(to);
+    body->SetVelocity({});
+    body->SetAngularVelocity({});
+  }
+}
+
+void Session::ApplyProbe(const Step& s) {
+  for (const json& item : s.arg) {
+    if (item.is_object()) {
+      engine::Trace::Emit("probe", Probe(item["object"].get<std::string>(),
+                                         item["component"].get<std::string>()));
+    } else {
+      engine::Trace::Emit("probe", Probe(item.get<std::string>()));
+    }
   }
 }
 
@@ -380,7 +464,8 @@ void Session::PlayFrames() {
   const long long frames = static_cast<long long>(std::ceil(sc_.duration / sc_.frame - 1e-9));
   size_t next = 0;
   for (long long i = 1; i <= frames && !ended_; ++i) {
-    const double t = rt.time().unscaledTime + static_cast<double>(dt);
+    // Trace time counts whole frames (12.5, never 12.500001 from summed frame lengths).
+    const double t = static_cast<double>(i) * sc_.frame;
     trace_.SetClock(t, rt.time().frameCount + 1);
     DeliverNetwork(t);
     while (next < sc_.steps.size() && sc_.steps[next].at <= t + 1e-6 && !ended_)
@@ -389,13 +474,17 @@ void Session::PlayFrames() {
     rt.Tick(dt);
     Settle();
     CheckPending();
+    if (opt_.demo) {
+      auto progress = engine::StateDump::Record("progress");
+      summary_.Sample(t, engine::StateDump::Statics(), progress ? *progress : json(nullptr));
+    }
     if (rt.quitRequested()) {
       rt.SendQuit();
       ended_ = true;
     }
   }
   for (size_t i = 0; i < sc_.sets.size(); ++i)
-    if (!setApplied_[i])
+    if (!setApplied_[i] && sc_.sets[i].staticClass.empty())
       engine::Log::Warning("set[" + std::to_string(i) + "]: no loaded scene had an object named '" +
                            sc_.sets[i].object + "'");
 }
@@ -425,12 +514,14 @@ int Session::Play() {
     return 2;
   }
   if (opt_.demo)
-    trace_.SetObserver([this](const std::string& ev, const json& f) { summary_.Observe(ev, f); });
+    trace_.SetObserver([this](const std::string& ev, const json& f) { summary_.Observe(trace_.time(), ev, f); });
 
   int code = 0;
   std::string message;
+  auto wallStart = std::chrono::steady_clock::now();
   try {
     Prepare();
+    wallStart = std::chrono::steady_clock::now();
     PlayFrames();
   } catch (const ScenarioError& e) {
     code = 2;
@@ -439,20 +530,28 @@ int Session::Play() {
     code = 1;
     message = e.what();
   }
+  const double wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   json state;
   if (started_) {
     if (code != 0) engine::Log::Error((code == 2 ? "scenario: " : "runner: ") + message);
     state = StateFields();
-    engine::Trace::Emit("state", state);
+    // A run ends with one state line: a `state` step that nothing followed already wrote it.
+    bool written = lastState_ && lastState_->first == trace_.lines() && lastState_->second == state;
+    if (!written) engine::Trace::Emit("state", state);
     trace_.Uninstall();
   }
   if (code != 0) std::fprintf(stderr, "ballgame: %s: %s\n", opt_.scenario.c_str(), message.c_str());
   if (opt_.demo && started_) {
     auto saveAfter = ReadFile(persistent_ + "/SaveData.sd");
-    bool written = saveAfter && saveAfter != saveBefore_;
-    std::string text =
-        summary_.Text(state, written, saveAfter ? static_cast<long long>(saveAfter->size()) : 0,
-                      opt_.trace.value_or(""), trace_.lines());
+    Summary::Totals totals;
+    totals.gameSeconds = trace_.time();
+    totals.realSeconds = wallSeconds;
+    totals.tracePath = opt_.trace.value_or("");
+    totals.traceLines = trace_.lines();
+    totals.saveWritten = saveAfter && saveAfter != saveBefore_;
+    totals.saveBytes = saveAfter ? static_cast<long long>(saveAfter->size()) : 0;
+    std::string text = summary_.Text(state, totals);
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <set>
 #include <sstream>
 
@@ -32,6 +33,20 @@ double Number(const json& j, const std::string& where, double min = 0) {
   if (!std::isfinite(v) || v < min)
     Fail(where, "expected a number of at least " + Shown(min) + ", got " + Shown(j));
   return v;
+}
+
+// Whether j is a whole number from lo to hi (without wrapping large unsigned values).
+bool IsWholeNumberIn(const json& j, long long lo, long long hi) {
+  if (j.is_number_unsigned()) return hi >= 0 && j.get<unsigned long long>() <= static_cast<unsigned long long>(hi);
+  if (j.is_number_integer()) return j.get<long long>() >= lo && j.get<long long>() <= hi;
+  return false;
+}
+
+long long WholeNumber(const json& j, const std::string& where, long long lo, long long hi) {
+  if (!IsWholeNumberIn(j, lo, hi))
+    Fail(where, "expected a whole number from " + std::to_string(lo) + " to " +
+                    std::to_string(hi) + ", got " + Shown(j));
+  return j.get<long long>();
 }
 
 std::string String(const json& j, const std::string& where) {
@@ -78,6 +93,7 @@ std::string Resolve(const std::string& dir, const std::string& p) {
 bool SafeFileName(const std::string& name) {
   if (name.empty() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
     return false;
+  if (name.back() == '/') return false;  // a folder, not a file
   fs::path p(name);
   if (!p.is_relative()) return false;
   for (const auto& part : p)
@@ -117,7 +133,17 @@ void CheckVerb(const std::string& verb, const json& a, const std::string& w) {
     if (!a["to"].is_string()) Numbers(a["to"], 3, w + ".to");
   } else if (verb == "probe") {
     if (!a.is_array()) Fail(w, "expected a list of object selectors, got " + Shown(a));
-    for (size_t i = 0; i < a.size(); ++i) String(a[i], w + "[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < a.size(); ++i) {
+      std::string wi = w + "[" + std::to_string(i) + "]";
+      if (a[i].is_object()) {
+        // {"object": selector, "component": "Class"}: also that component's declared fields.
+        Keys(a[i], wi, {"object", "component"}, {"object", "component"});
+        String(a[i]["object"], wi + ".object");
+        String(a[i]["component"], wi + ".component");
+      } else {
+        String(a[i], wi);
+      }
+    }
   } else if (verb == "accelerometer") {
     Numbers(a, 3, w);
   } else if (verb == "axis") {
@@ -135,44 +161,53 @@ std::string Step::Where() const {
   return s.str();
 }
 
-Scenario ParseScenario(const json& j, const std::string& path, const std::string& dir) {
-  Scenario s;
-  s.path = path;
-  s.dir = dir;
-  Keys(j, "scenario",
-       {"scene", "data", "frame", "duration", "seed", "persistent", "files", "progress", "prefs",
-        "http", "offline", "set", "sdk", "steps", "screen"},
-       {});
-  if (j.contains("scene")) s.scene = String(j["scene"], "scene");
-  if (j.contains("data")) s.data = Resolve(dir, String(j["data"], "data"));
-  if (j.contains("persistent")) s.persistent = Resolve(dir, String(j["persistent"], "persistent"));
+namespace {
+
+// The longest run a scenario may ask for, and the most frames it may take.
+constexpr double kMaxDuration = 7 * 24 * 3600.0;
+constexpr double kMaxFrames = 50e6;
+
+// A number as a person writes it: 604800, 0.0001, 5e+07.
+std::string Plain(double v) {
+  std::ostringstream o;
+  o << std::setprecision(10) << v;
+  return o.str();
+}
+
+void ReadTiming(const json& j, Scenario& s) {
   if (j.contains("frame")) {
     s.frame = Number(j["frame"], "frame");
     if (s.frame < 1e-4 || s.frame > 1)
       Fail("frame", "expected seconds from 0.0001 to 1, got " + Shown(j["frame"]));
   }
-  if (j.contains("duration")) s.duration = Number(j["duration"], "duration");
-  if (j.contains("seed")) {
-    const json& v = j["seed"];
-    if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 0xFFFFFFFFLL)
-      Fail("seed", "expected a whole number from 0 to 4294967295, got " + Shown(v));
-    s.seed = static_cast<uint32_t>(v.get<long long>());
+  if (j.contains("duration")) {
+    s.duration = Number(j["duration"], "duration");
+    if (s.duration > kMaxDuration)
+      Fail("duration", "expected at most " + Plain(kMaxDuration) + " seconds, got " +
+                           Shown(j["duration"]));
   }
+  if (s.duration / s.frame > kMaxFrames)
+    Fail("duration", "a run of " + Plain(s.duration) + " s in frames of " + Plain(s.frame) +
+                         " s is more than " + Plain(kMaxFrames) + " frames");
+  if (j.contains("seed"))
+    s.seed = static_cast<uint32_t>(WholeNumber(j["seed"], "seed", 0, 0xFFFFFFFFLL));
   if (j.contains("screen")) {
     const json& v = j["screen"];
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
-        v[0].get<long long>() < 1 || v[1].get<long long>() < 1 || v[0].get<long long>() > 100000 ||
-        v[1].get<long long>() > 100000)
+    if (!v.is_array() || v.size() != 2)
       Fail("screen", "expected [width, height] in whole pixels, got " + Shown(v));
-    s.screenWidth = v[0].get<int>();
-    s.screenHeight = v[1].get<int>();
+    s.screenWidth = static_cast<int>(WholeNumber(v[0], "screen[0]", 1, 100000));
+    s.screenHeight = static_cast<int>(WholeNumber(v[1], "screen[1]", 1, 100000));
   }
+}
+
+void ReadPresets(const json& j, Scenario& s) {
   if (j.contains("files")) {
     const json& f = j["files"];
     if (!f.is_object()) Fail("files", "expected {\"name\": \"base64\"}, got " + Shown(f));
     for (auto it = f.begin(); it != f.end(); ++it) {
       std::string w = "files." + it.key();
-      if (!SafeFileName(it.key())) Fail(w, "a file name is relative, without \".\" or \"..\"");
+      if (!SafeFileName(it.key()))
+        Fail(w, "a file name is relative, names a file (no trailing \"/\"), without \".\" or \"..\"");
       auto bytes = DecodeBase64(String(*it, w));
       if (!bytes) Fail(w, "not base64");
       s.files.emplace_back(it.key(), *bytes);
@@ -187,86 +222,122 @@ Scenario ParseScenario(const json& j, const std::string& path, const std::string
     const json& p = j["prefs"];
     if (!p.is_object()) Fail("prefs", "expected {\"key\": int or string}, got " + Shown(p));
     for (auto it = p.begin(); it != p.end(); ++it) {
-      bool isInt = it->is_number_integer() && it->get<long long>() >= INT32_MIN &&
-                   it->get<long long>() <= INT32_MAX;
-      if (!isInt && !it->is_string())
+      if (!it->is_string() && !IsWholeNumberIn(*it, INT32_MIN, INT32_MAX))
         Fail("prefs." + it.key(), "expected a 32-bit integer or a string, got " + Shown(*it));
       s.prefs.emplace_back(it.key(), *it);
     }
   }
+}
+
+HttpAnswer ReadAnswer(const json& a, const std::string& w) {
+  Keys(a, w, {"path", "status", "body", "body_base64", "delay"}, {"path"});
+  HttpAnswer out;
+  out.path = String(a["path"], w + ".path");
+  if (out.path.empty() || out.path[0] != '/') Fail(w + ".path", "a path starts with \"/\"");
+  if (a.contains("status"))
+    out.status = static_cast<int>(WholeNumber(a["status"], w + ".status", 100, 599));
+  if (a.contains("body") && a.contains("body_base64"))
+    Fail(w, "give \"body\" or \"body_base64\", not both");
+  if (a.contains("body")) out.body = String(a["body"], w + ".body");
+  if (a.contains("body_base64")) {
+    auto b = DecodeBase64(String(a["body_base64"], w + ".body_base64"));
+    if (!b) Fail(w + ".body_base64", "not base64");
+    out.body = *b;
+  }
+  if (a.contains("delay")) out.delay = Number(a["delay"], w + ".delay");
+  if (out.delay > kMaxDuration) Fail(w + ".delay", "expected at most a run's longest duration");
+  return out;
+}
+
+void ReadServices(const json& j, Scenario& s) {
   if (j.contains("http")) {
     s.hasHttp = true;
     const json& h = j["http"];
     if (!h.is_array()) Fail("http", "expected a list of answers, got " + Shown(h));
-    for (size_t i = 0; i < h.size(); ++i) {
-      std::string w = "http[" + std::to_string(i) + "]";
-      Keys(h[i], w, {"path", "status", "body", "body_base64", "delay"}, {"path"});
-      HttpAnswer a;
-      a.path = String(h[i]["path"], w + ".path");
-      if (a.path.empty() || a.path[0] != '/') Fail(w + ".path", "a path starts with \"/\"");
-      if (h[i].contains("status")) {
-        const json& st = h[i]["status"];
-        if (!st.is_number_integer() || st.get<int>() < 100 || st.get<int>() > 599)
-          Fail(w + ".status", "expected an HTTP status from 100 to 599, got " + Shown(st));
-        a.status = st.get<int>();
-      }
-      if (h[i].contains("body") && h[i].contains("body_base64"))
-        Fail(w, "give \"body\" or \"body_base64\", not both");
-      if (h[i].contains("body")) a.body = String(h[i]["body"], w + ".body");
-      if (h[i].contains("body_base64")) {
-        auto b = DecodeBase64(String(h[i]["body_base64"], w + ".body_base64"));
-        if (!b) Fail(w + ".body_base64", "not base64");
-        a.body = *b;
-      }
-      if (h[i].contains("delay")) a.delay = Number(h[i]["delay"], w + ".delay");
-      s.http.push_back(std::move(a));
-    }
+    for (size_t i = 0; i < h.size(); ++i)
+      s.http.push_back(ReadAnswer(h[i], "http[" + std::to_string(i) + "]"));
   }
   if (j.contains("offline")) s.offline = Bool(j["offline"], "offline");
-  if (j.contains("set")) {
-    const json& l = j["set"];
-    if (!l.is_array())
-      Fail("set", "expected a list of {object, component, field, value}, got " + Shown(l));
-    for (size_t i = 0; i < l.size(); ++i) {
-      std::string w = "set[" + std::to_string(i) + "]";
-      Keys(l[i], w, {"object", "component", "field", "value"},
-           {"object", "component", "field", "value"});
-      s.sets.push_back({String(l[i]["object"], w + ".object"),
-                        String(l[i]["component"], w + ".component"),
-                        String(l[i]["field"], w + ".field"), l[i]["value"]});
-    }
-  }
   if (j.contains("sdk")) {
     if (!j["sdk"].is_object())
       Fail("sdk", "expected an object of settings, got " + Shown(j["sdk"]));
     s.sdk = j["sdk"];
   }
-  if (j.contains("steps")) {
-    const json& l = j["steps"];
-    if (!l.is_array()) Fail("steps", "expected a list, got " + Shown(l));
-    for (size_t i = 0; i < l.size(); ++i) {
-      std::string w = "steps[" + std::to_string(i) + "]";
-      const json& st = l[i];
-      if (!st.is_object()) Fail(w, "expected {\"at\": seconds, verb: ...}, got " + Shown(st));
-      if (!st.contains("at")) Fail(w, "missing \"at\"");
-      Step step;
-      step.index = i;
-      step.at = Number(st["at"], w + ".at");
-      for (auto it = st.begin(); it != st.end(); ++it) {
-        if (it.key() == "at") continue;
-        if (!kVerbs.count(it.key())) Fail(w, "unknown verb \"" + it.key() + "\"");
-        if (!step.verb.empty())
-          Fail(w, "one verb per step, got \"" + step.verb + "\" and \"" + it.key() + "\"");
-        step.verb = it.key();
-        step.arg = *it;
-      }
-      if (step.verb.empty()) Fail(w, "no verb");
-      CheckVerb(step.verb, step.arg, w + "." + step.verb);
-      s.steps.push_back(std::move(step));
+}
+
+void ReadSets(const json& j, Scenario& s) {
+  if (!j.contains("set")) return;
+  const json& l = j["set"];
+  if (!l.is_array())
+    Fail("set", "expected a list of {object, component, field, value}, got " + Shown(l));
+  for (size_t i = 0; i < l.size(); ++i) {
+    std::string w = "set[" + std::to_string(i) + "]";
+    if (l[i].is_object() && l[i].contains("static")) {
+      // A static of a game class, as the state line shows it.
+      Keys(l[i], w, {"static", "field", "value"}, {"static", "field", "value"});
+      FieldSet f;
+      f.staticClass = String(l[i]["static"], w + ".static");
+      f.field = String(l[i]["field"], w + ".field");
+      f.value = l[i]["value"];
+      s.sets.push_back(std::move(f));
+      continue;
     }
-    std::stable_sort(s.steps.begin(), s.steps.end(),
-                     [](const Step& a, const Step& b) { return a.at < b.at; });
+    Keys(l[i], w, {"object", "component", "field", "value"},
+         {"object", "component", "field", "value"});
+    s.sets.push_back({String(l[i]["object"], w + ".object"),
+                      String(l[i]["component"], w + ".component"),
+                      String(l[i]["field"], w + ".field"), l[i]["value"], ""});
   }
+}
+
+Step ReadStep(const json& st, size_t i) {
+  std::string w = "steps[" + std::to_string(i) + "]";
+  if (!st.is_object()) Fail(w, "expected {\"at\": seconds, verb: ...}, got " + Shown(st));
+  if (!st.contains("at")) Fail(w, "missing \"at\"");
+  Step step;
+  step.index = i;
+  step.at = Number(st["at"], w + ".at");
+  if (step.at > kMaxDuration) Fail(w + ".at", "expected at most a run's longest duration");
+  for (auto it = st.begin(); it != st.end(); ++it) {
+    if (it.key() == "at") continue;
+    if (!kVerbs.count(it.key())) Fail(w, "unknown verb \"" + it.key() + "\"");
+    if (!step.verb.empty())
+      Fail(w, "one verb per step, got \"" + step.verb + "\" and \"" + it.key() + "\"");
+    step.verb = it.key();
+    step.arg = *it;
+  }
+  if (step.verb.empty()) Fail(w, "no verb");
+  CheckVerb(step.verb, step.arg, w + "." + step.verb);
+  return step;
+}
+
+void ReadSteps(const json& j, Scenario& s) {
+  if (!j.contains("steps")) return;
+  const json& l = j["steps"];
+  if (!l.is_array()) Fail("steps", "expected a list, got " + Shown(l));
+  for (size_t i = 0; i < l.size(); ++i) s.steps.push_back(ReadStep(l[i], i));
+  std::stable_sort(s.steps.begin(), s.steps.end(),
+                   [](const Step& a, const Step& b) { return a.at < b.at; });
+}
+
+}  // namespace
+
+Scenario ParseScenario(const json& j, const std::string& path, const std::string& dir) {
+  Scenario s;
+  s.path = path;
+  s.dir = dir;
+  Keys(j, "scenario",
+       {"scene", "data", "frame", "duration", "seed", "persistent", "files", "progress", "prefs",
+        "http", "offline", "set", "sdk", "steps", "screen"},
+       {});
+  if (j.contains("scene")) s.scene = String(j["scene"], "scene");
+  if (j.contains("data")) s.data = Resolve(dir, String(j["data"], "data"));
+  if (j.contains("persistent")) s.persistent = Resolve(dir, String(j["persistent"], "persistent"));
+  ReadTiming(j, s);
+  ReadPresets(j, s);
+  ReadServices(j, s);
+  ReadSets(j, s);
+  ReadSteps(j, s);
   return s;
 }
 
@@ -278,7 +349,8 @@ Scenario LoadScenario(const std::string& path) {
   json j;
   try {
     j = json::parse(buf.str());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers out of range (e.g. 1e400) alike.
     throw ScenarioError(std::string("malformed JSON: ") + e.what());
   }
   std::string dir = fs::path(path).parent_path().string();

@@ -28,11 +28,14 @@ struct HttpAnswer {
   double delay = 0;  // seconds of unscaled run time before the answer arrives
 };
 
+// A `set` entry: a scene-set field of a component on every object of a name, or (with
+// `staticClass`) a static of a game class as the state line shows it.
 struct FieldSet {
   std::string object;
   std::string component;
   std::string field;
   json value;
+  std::string staticClass;  // empty for a component field
 };
 
 struct Step {

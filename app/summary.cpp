@@ -1,10 +1,13 @@
 #include "app/summary.h"
 
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace app {
 
 namespace {
+
 const nlohmann::json* At(const nlohmann::json& j, std::initializer_list<const char*> path) {
   const nlohmann::json* p = &j;
   for (const char* k : path) {
@@ -14,17 +17,44 @@ const nlohmann::json* At(const nlohmann::json& j, std::initializer_list<const ch
   return p;
 }
 
+long long Whole(const nlohmann::json* v, long long otherwise = 0) {
+  if (!v) return otherwise;
+  if (v->is_number()) return v->get<long long>();
+  if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
+  return otherwise;
+}
+
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string Seconds(double t) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%7.2f s", t);
+  return b;
+}
+
 }  // namespace
 
-void Summary::Observe(const std::string& ev, const nlohmann::json& f) {
+void Summary::Say(double t, std::string what) { lines_.emplace_back(t, std::move(what)); }
+
+void Summary::Observe(double t, const std::string& ev, const nlohmann::json& f) {
   if (ev == "scene_loaded" && f.contains("name") && f["name"].is_string()) {
-    scenes_.push_back(f["name"].get<std::string>());
-  } else if (ev == "analytics" && f.contains("name") && f["name"].is_string()) {
+    Say(t, "scene \"" + f["name"].get<std::string>() + "\" loaded");
+  } else if (ev == "analytics" && f.value("kind", "") == "page" && f.contains("name") &&
+             f["name"].is_string()) {
+    // One line per level start or end, however many pages report it at once.
     std::string n = f["name"].get<std::string>();
-    if (StartsWith(n, "level_start_") || StartsWith(n, "level_complete_") ||
-        StartsWith(n, "level_fail_"))
-      level_ = n;
+    std::string text;
+    if (StartsWith(n, "level_start_")) {
+      text = "level " + n.substr(12) + " started";
+      coinsAtStart_ = coinsNow_;
+    } else if (StartsWith(n, "level_complete_")) {
+      text = "level " + n.substr(15) + " complete";
+    } else if (StartsWith(n, "level_fail_")) {
+      text = "level " + n.substr(11) + " failed";
+    }
+    if (!text.empty() && !(t == lastLevelEvent_ && text == lastLevelText_)) Say(t, text);
+    lastLevelEvent_ = t;
+    lastLevelText_ = text;
   } else if (ev == "file" && f.value("op", "") == "write" && f.contains("path") &&
              f["path"].is_string()) {
     written_[f["path"].get<std::string>()] = f.value("bytes", 0LL);
@@ -33,49 +63,67 @@ void Summary::Observe(const std::string& ev, const nlohmann::json& f) {
   }
 }
 
-std::string Summary::Text(const nlohmann::json& state, bool saveWritten, long long saveBytes,
-                          const std::string& tracePath, size_t traceLines) const {
-  std::ostringstream o;
-  o << "Run summary\n";
-  o << "  scenes visited: ";
-  if (scenes_.empty()) o << "none";
-  for (size_t i = 0; i < scenes_.size(); ++i) o << (i ? " > " : "") << scenes_[i];
-  o << "\n  level result:   ";
-  if (StartsWith(level_, "level_complete_")) {
-    o << "level " << level_.substr(15) << " complete";
-  } else if (StartsWith(level_, "level_fail_")) {
-    o << "level " << level_.substr(11) << " failed";
-  } else if (StartsWith(level_, "level_start_")) {
-    o << "level " << level_.substr(12) << " started, not finished";
-  } else if (auto* done = At(state, {"static", "StaticVariables", "Is_LevelComplete"});
-             done && done->is_boolean() && done->get<bool>()) {
-    o << "level complete";
-  } else {
-    o << "no level played";
+// A counter that grows by one per pickup: one line per step up.
+void Summary::Counter(double t, const nlohmann::json& statics, const char* cls, const char* field,
+                      const char* what) {
+  std::string key = std::string(cls) + "." + field;
+  long long now = Whole(At(statics, {cls, field}));
+  auto it = seen_.find(key);
+  long long before = it == seen_.end() ? now : it->second;
+  seen_[key] = now;
+  for (long long n = before + 1; n <= now; ++n)
+    Say(t, std::string(what) + " picked up (" + std::to_string(n) + " in this level)");
+}
+
+void Summary::Sample(double t, const nlohmann::json& statics, const nlohmann::json& progress) {
+  Counter(t, statics, "PlayerController", "CoinsCount", "coin");
+  Counter(t, statics, "PlayerController", "KeysCount", "key");
+  Counter(t, statics, "PlayerController", "StarsCount", "star");
+  for (int i = 1; i <= 3; ++i) {
+    std::string f = "savepoint" + std::to_string(i);
+    long long now = Whole(At(statics, {"Savepoints", f.c_str()}));
+    std::string key = "Savepoints." + f;
+    if (now && seen_.count(key) && !seen_[key]) Say(t, "save point " + std::to_string(i) + " passed");
+    seen_[key] = now;
   }
-  o << "\n  coins:          ";
-  bool any = false;
-  auto coin = [&](const nlohmann::json* v, const char* what) {
-    if (!v || !v->is_number()) return;
-    o << (any ? ", " : "") << v->dump() << " " << what;
-    any = true;
-  };
-  coin(At(state, {"static", "GameManager", "LEVELCOINS"}), "in the level");
-  coin(At(state, {"static", "PlayerController", "CoinsCount"}), "picked up by the ball");
-  coin(At(state, {"prefs", "CoinsHave"}), "owned (CoinsHave)");
-  if (!any) o << "none recorded";
-  o << "\n  save file:      ";
+  long long done = Whole(At(statics, {"StaticVariables", "Is_LevelComplete"}));
+  if (done && seen_.count("done") && !seen_["done"]) Say(t, "goal reached");
+  seen_["done"] = done;
+  long long coins = Whole(At(progress, {"TotalCoinsCollected"}), coinsNow_);
+  if (coins != coinsNow_ && coinsAtStart_ >= 0)
+    Say(t, "coins paid: " + std::to_string(coins - coinsNow_) + " (coin total " +
+               std::to_string(coins) + ")");
+  coinsNow_ = coins;
+}
+
+std::string Summary::Text(const nlohmann::json& state, const Totals& totals) const {
+  std::ostringstream o;
+  o << "What happened in the demo:\n";
+  if (lines_.empty()) o << "  nothing\n";
+  for (const auto& [t, what] : lines_) o << "  " << Seconds(t) << "  " << what << "\n";
+
+  o << "At the end:\n  scene \"" << state.value("scene", "") << "\"";
+  if (auto* v = At(state, {"progress", "levelsCompleted"}); v && v->is_number())
+    o << ", " << v->get<long long>() << " level(s) completed";
+  if (auto* v = At(state, {"progress", "TotalCoinsCollected"}); v && v->is_number())
+    o << ", " << v->get<long long>() << " coins in the progress record";
+  o << "\n  progress file: ";
   auto it = written_.find("SaveData.sd");
   if (it != written_.end()) {
     o << "SaveData.sd written (" << it->second << " bytes)";
-  } else if (saveWritten) {
-    o << "SaveData.sd written (" << saveBytes << " bytes)";
+  } else if (totals.saveWritten) {
+    o << "SaveData.sd written (" << totals.saveBytes << " bytes)";
   } else {
     o << "not written";
   }
-  if (errors_ > 0) o << "\n  error lines:    " << errors_;
-  o << "\n  trace:          " << (tracePath.empty() ? "standard output" : tracePath) << " ("
-    << traceLines << " lines)\n";
+  o << "\n  error lines: " << errors_;
+  char speed[160];
+  double ratio = totals.realSeconds > 0 ? totals.gameSeconds / totals.realSeconds : 0;
+  std::snprintf(speed, sizeof speed, "%.1f s of game time in %.2f s of real time (%.0fx faster)",
+                totals.gameSeconds, totals.realSeconds, std::floor(ratio));
+  o << "\n  " << speed;
+  o << "\n  trace: " << (totals.tracePath.empty() ? "standard output" : totals.tracePath) << " ("
+    << totals.traceLines << " lines)\n";
   return o.str();
 }
 

@@ -1,5 +1,7 @@
-// The human summary that `ballgame demo` prints after a run: scenes visited, level result,
-// coins, and whether the save file was written. Built from the trace events and the final state.
+// The account that `ballgame demo` prints after a run, for a person: scenes loaded, the level
+// started, every coin, key, star and save point picked up with its time, the level's end and
+// what it paid, and how much game time ran in how much real time. Built from the trace events
+// and from the game's statics sampled after every frame.
 #pragma once
 
 #include <map>
@@ -11,17 +13,34 @@ namespace app {
 
 class Summary {
  public:
-  // Every trace event, as written.
-  void Observe(const std::string& ev, const nlohmann::json& fields);
-  // The summary text, given the final state line's fields; `saveWritten` tells whether the
-  // progress file changed during the run, `saveBytes` its size.
-  std::string Text(const nlohmann::json& state, bool saveWritten, long long saveBytes,
-                   const std::string& tracePath, size_t traceLines) const;
+  // Every trace event, as written at unscaled time `t`.
+  void Observe(double t, const std::string& ev, const nlohmann::json& fields);
+  // The game's statics and progress record after a frame that ended at unscaled time `t`.
+  void Sample(double t, const nlohmann::json& statics, const nlohmann::json& progress);
+
+  struct Totals {
+    double gameSeconds = 0;  // unscaled time played
+    double realSeconds = 0;  // wall time the frames took
+    std::string tracePath;   // empty: standard output
+    size_t traceLines = 0;
+    bool saveWritten = false;  // the progress file changed during the run
+    long long saveBytes = 0;
+  };
+  // The account, ending with the final state's coins and the run's totals.
+  std::string Text(const nlohmann::json& state, const Totals& totals) const;
 
  private:
-  std::vector<std::string> scenes_;
-  std::string level_;                         // the last level analytics event's name
-  std::map<std::string, long long> written_;  // file path -> bytes
+  void Say(double t, std::string what);
+  void Counter(double t, const nlohmann::json& statics, const char* cls, const char* field,
+               const char* what);
+
+  std::vector<std::pair<double, std::string>> lines_;  // time, what happened
+  std::map<std::string, long long> seen_;              // last sampled value per counter
+  std::map<std::string, long long> written_;           // file path -> bytes
+  long long coinsAtStart_ = -1;  // progress coin total when the level started
+  long long coinsNow_ = 0;
+  double lastLevelEvent_ = -1;   // level start and end events come in pairs; one line each
+  std::string lastLevelText_;
   size_t errors_ = 0;
 };
 

@@ -108,20 +108,24 @@ void SaveDataHandler::FillUpBalls(engine::List<int>& balls, int totalBalls) {
   for (int i = balls.size(); i < totalBalls; ++i) balls.Add(i == 0 ? 1 : 0);
 }
 
-void SaveDataHandler::LoadData() {
-  if (!SaveData.ballsUnlocked) SaveData.ballsUnlocked.emplace();
-  FillUpBalls(*SaveData.ballsUnlocked, StaticVariables::totalBalls);
+void SaveDataHandler::LoadData() { CompleteBallList(SaveData); }
+
+void SaveDataHandler::CompleteBallList(::SaveData& record) {
+  if (!record.ballsUnlocked) record.ballsUnlocked.emplace();
+  FillUpBalls(*record.ballsUnlocked, StaticVariables::totalBalls);
 }
 
-void SaveDataHandler::InitializeData() {
-  SaveData.levelsCompleted = 0;
-  SaveData.bgmstate = true;
-  SaveData.sfxstate = true;
-  SaveData.hapticState = true;
-  SaveData.ballindex = 0;
-  SaveData.tutorialcheck = false;
-  LoadData();
+void SaveDataHandler::ApplyFirstStartDefaults(::SaveData& record) {
+  record.levelsCompleted = 0;
+  record.bgmstate = true;
+  record.sfxstate = true;
+  record.hapticState = true;
+  record.ballindex = 0;
+  record.tutorialcheck = false;
+  CompleteBallList(record);
 }
+
+void SaveDataHandler::InitializeData() { ApplyFirstStartDefaults(SaveData); }
 
 void SaveDataHandler::SavingData() { WriteData(); }
 
@@ -132,7 +136,9 @@ nlohmann::json SaveDataHandler::DumpProgress() {
 }
 
 void SaveDataHandler::WriteProgressPreset(const nlohmann::json& fields) {
+  // Fields the preset leaves out keep the values of a first start's record.
   ::SaveData record;
+  ApplyFirstStartDefaults(record);
   engine::PlainLoadContext strict(true);
   engine::LoadRecord(record, fields, strict);
   if (!WriteProgressFile(record)) throw std::runtime_error("the progress file was not written");

@@ -56,6 +56,10 @@ class SaveDataHandler : public Singleton<SaveDataHandler> {
   void LoadData();
   // The defaults of a first start (in memory only).
   void InitializeData();
+  // The values a first start gives a record: switches on, level 0, the ball list filled up.
+  static void ApplyFirstStartDefaults(::SaveData& record);
+  // Gives a record a list when it has none, then fills it up to the number of balls.
+  static void CompleteBallList(::SaveData& record);
   // WriteData, for scene bindings.
   void SavingData();
 

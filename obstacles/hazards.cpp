@@ -82,14 +82,16 @@ void DragonFire::Start() {
   StartRoutine(FireExhaust());
 }
 
+// Cold for three seconds, then fire; the hot collider comes two seconds into the fire. For ever.
 engine::Routine DragonFire::FireExhaust() {
-  co_await engine::WaitSeconds{3};
-  Colliderr.deref().set_enabled(false);
-  PlayFire(_Fire, false);
-  co_await engine::WaitSeconds{3};
-  PlayFire(_Fire, true);
-  CallLater("ShowCold", 2);
-  StartRoutine(FireExhaust());
+  for (;;) {
+    co_await engine::WaitSeconds{3};
+    Colliderr.deref().set_enabled(false);
+    PlayFire(_Fire, false);
+    co_await engine::WaitSeconds{3};
+    PlayFire(_Fire, true);
+    CallLater("ShowCold", 2);
+  }
 }
 
 void DragonFire::ShowCold() { Colliderr.deref().set_enabled(true); }

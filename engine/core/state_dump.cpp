@@ -9,6 +9,7 @@ namespace {
 struct Registry {
   std::mutex m;
   std::map<std::string, Dump> statics;  // sorted by class name: a stable state line
+  std::map<std::string, Fields> fields;  // classes whose statics are declared field by field
   std::map<std::string, Dump> records;
   std::map<std::string, Preset> presets;
 };
@@ -33,6 +34,10 @@ void Register(const std::string& className, Dump dump) {
 }
 
 void RegisterFields(const std::string& className, Fields fields) {
+  {
+    std::lock_guard lock(R().m);
+    R().fields[className] = fields;
+  }
   Register(className, [fields = std::move(fields)] {
     FieldsHolder h(fields);
     auto fl = FieldList::Of(h);
@@ -92,6 +97,24 @@ bool ApplyPreset(const std::string& name, const nlohmann::json& fields) {
   }
   preset(fields);
   return true;
+}
+
+SetResult SetStatic(const std::string& className, const std::string& field,
+                    const nlohmann::json& value) {
+  Fields fields;
+  {
+    std::lock_guard lock(R().m);
+    auto it = R().fields.find(className);
+    if (it == R().fields.end()) return SetResult::NoClass;
+    fields = it->second;
+  }
+  FieldsHolder h(fields);
+  auto fl = FieldList::Of(h);
+  FieldAccess* f = fl.Find(field);
+  if (!f) return SetResult::NoField;
+  PlainLoadContext strict(true);
+  f->Load(value, strict);
+  return SetResult::Done;
 }
 
 }  // namespace engine::StateDump

@@ -43,6 +43,12 @@ std::optional<nlohmann::json> Record(const std::string& name);
 // Runs a record's preset. False when nothing registered one; exceptions of the preset pass.
 bool ApplyPreset(const std::string& name, const nlohmann::json& fields);
 
+// Sets one static of a class registered with RegisterFields (the runner's `set` of a static).
+// A value of the wrong type throws FieldError and leaves the static as it was.
+enum class SetResult { Done, NoClass, NoField };
+SetResult SetStatic(const std::string& className, const std::string& field,
+                    const nlohmann::json& value);
+
 struct Registrar {
   Registrar(const char* className, Fields fields) { RegisterFields(className, std::move(fields)); }
 };

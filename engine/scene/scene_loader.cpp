@@ -22,6 +22,7 @@ struct Cache {
   std::string folder;
   bool listRead = false;
   std::vector<std::string> list;
+  std::string listProblem;  // why the list is empty
   std::map<std::string, json> prefabFiles;
   std::map<std::string, Ref<GameObject>> templates;
 };
@@ -366,6 +367,7 @@ const std::vector<std::string>& SceneList() {
   if (c.listRead) return c.list;
   c.listRead = true;
   c.list.clear();
+  c.listProblem.clear();
   const char* rel = "scenes/index.json";
   try {
     json j = ParseFile(rel);
@@ -379,9 +381,17 @@ const std::vector<std::string>& SceneList() {
     }
     c.list = std::move(list);
   } catch (const SceneLoadError& e) {
+    c.listProblem = e.what();
     Log::Error(e.what());
   }
+  if (c.list.empty() && c.listProblem.empty())
+    c.listProblem = std::string(rel) + ": the scene list names no scene";
   return c.list;
+}
+
+const std::string& SceneListProblem() {
+  SceneList();
+  return C().listProblem;
 }
 
 int BuildIndexOf(const std::string& name) {

@@ -21,6 +21,9 @@ struct SceneLoadError : std::runtime_error {
 namespace SceneFiles {
 // Scene names by build index, from scenes/index.json of the current data folder.
 const std::vector<std::string>& SceneList();
+// Why the scene list is empty (a missing or malformed index, an unsafe name); empty when it
+// lists scenes.
+const std::string& SceneListProblem();
 // -1 when the scene is not in the list.
 int BuildIndexOf(const std::string& name);
 // Forgets the scene list and cached prefab files (they are read again when next needed).

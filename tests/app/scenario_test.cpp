@@ -57,6 +57,20 @@ TEST(Scenario, FaultsNameTheirKeyOrStep) {
       {R"({"steps": [{"at": 1, "call": {"object": "A"}}]})", "steps[0].call: missing \"method\""},
       {R"({"steps": [{"at": 1, "place": {"object": "A", "to": [1, 2]}}]})",
        "steps[0].place.to: expected a list of 3 numbers"},
+      {R"({"steps": [{"at": 1, "probe": [{"object": "A"}]}]})",
+       "steps[0].probe[0]: missing \"component\""},
+      {R"({"set": [{"static": "A", "field": "b"}]})", "set[0]: missing \"value\""},
+      // Limits: no run without end, no value that wraps into range.
+      {R"({"duration": 1e12})", "duration: expected at most 604800 seconds"},
+      {R"({"duration": 600000, "frame": 0.0001})", "duration: a run of 600000 s"},
+      {R"({"steps": [{"at": 1e300, "state": true}]})", "steps[0].at: expected at most"},
+      {R"({"prefs": {"k": 18446744073709551615}})", "prefs.k: expected a 32-bit integer"},
+      {R"({"prefs": {"k": 4294967296}})", "prefs.k: expected a 32-bit integer"},
+      {R"({"http": [{"path": "/a", "status": 4294967496}]})",
+       "http[0].status: expected a whole number from 100 to 599"},
+      {R"({"seed": 18446744073709551615})", "seed: expected a whole number from 0 to 4294967295"},
+      {R"({"screen": [4294967297, 10]})", "screen[0]: expected a whole number from 1 to 100000"},
+      {R"({"files": {"saves/": "AA=="}})", "files.saves/: a file name is relative, names a file"},
   };
   for (const auto& c : cases) {
     try {

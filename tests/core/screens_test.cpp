@@ -188,6 +188,9 @@ struct StripCase {
   int blueMark;  // the mark whose image takes the sprite
   bool popup;
 };
+void PrintTo(const StripCase& c, std::ostream* os) {
+  *os << "after " << c.levelsCompleted << " levels: marks " << c.first << ".." << c.first + 4;
+}
 
 class LevelStrip : public Screens, public ::testing::WithParamInterface<StripCase> {};
 
@@ -213,7 +216,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelStrip,
                          ::testing::Values(StripCase{0, 1, 0, false}, StripCase{4, 1, 4, true},
                                            StripCase{9, 6, 4, true}, StripCase{12, 11, 2, false},
                                            StripCase{19, 16, 4, true},
-                                           StripCase{24, 21, 4, false}));
+                                           StripCase{24, 21, 4, false}),
+                         [](const auto& info) {
+                           return "AfterLevel" + std::to_string(info.param.levelsCompleted);
+                         });
 
 TEST_F(Screens, ThePointerSwingsZeroTo230AndBackAndOffersTheMultipliedPayment) {
   uiManager* ui = MakeHud();
@@ -392,6 +398,7 @@ struct SwitchCase {
   engine::Ref<GameObject> uiManager::*markP;
   const char* parameter;  // nullptr: haptics
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name << " switch"; }
 
 class Switches : public Screens, public ::testing::WithParamInterface<SwitchCase> {};
 

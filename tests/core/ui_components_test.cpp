@@ -158,6 +158,7 @@ struct SlideCase {
   int addValue;
   float waits, reversesTo;
 };
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << "addValue " << c.addValue; }
 
 class MoveUISlide : public UiComponents, public ::testing::WithParamInterface<SlideCase> {};
 
@@ -186,7 +187,10 @@ TEST_P(MoveUISlide, WaitsAddValueToTheLeftSlidesHomeAndReversesOneUnit) {
 
 INSTANTIATE_TEST_SUITE_P(AddValues, MoveUISlide,
                          ::testing::Values(SlideCase{0, 9, 9}, SlideCase{1, 9, 9},
-                                           SlideCase{3, 7, 9}));
+                                           SlideCase{3, 7, 9}),
+                         [](const auto& info) {
+                           return "AddValue" + std::to_string(info.param.addValue);
+                         });
 
 TEST_F(UiComponents, AFadingElementFadesInTimeLessATenthAndNeverSlidesFromCallStart) {
   Runtime::Get().BeginBatch();

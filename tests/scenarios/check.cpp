@@ -7,6 +7,7 @@
 //                                             key with an equal value; numbers to 1e-4; lists
 //                                             element by element), after the previous match
 //   absent {"ev": "log", "level": "error"}    no trace line contains this
+//   count 1 {"ev": "state"}                   exactly that many trace lines contain this
 //   exit 2                                    the expected exit code (default 0)
 //   stderr TEXT / stdout TEXT                 the text appears in the runner's error / output
 //   command demo                              run `ballgame demo` instead of `ballgame run`
@@ -65,6 +66,7 @@ bool Subset(const json& want, const json& got) {
 struct Expectation {
   std::vector<json> lines;
   std::vector<json> absent;
+  std::vector<std::pair<size_t, json>> counts;
   int exit = 0;
   std::vector<std::string> stderrTexts, stdoutTexts;
   std::string command = "run";
@@ -86,7 +88,11 @@ Expectation ReadExpectation(const std::string& path) {
         e.lines.push_back(json::parse(line));
       else if (line.rfind("absent ", 0) == 0)
         e.absent.push_back(json::parse(rest(7)));
-      else if (line.rfind("exit ", 0) == 0)
+      else if (line.rfind("count ", 0) == 0) {
+        size_t brace = line.find('{');
+        if (brace == std::string::npos) throw std::runtime_error("count N {...}");
+        e.counts.emplace_back(std::stoul(line.substr(6, brace - 6)), json::parse(line.substr(brace)));
+      } else if (line.rfind("exit ", 0) == 0)
         e.exit = std::stoi(rest(5));
       else if (line.rfind("stderr ", 0) == 0)
         e.stderrTexts.push_back(rest(7));
@@ -177,6 +183,13 @@ int main(int argc, char** argv) {
         break;
       }
       at = found + 1;
+    }
+    for (const auto& [want, pattern] : e.counts) {
+      size_t seen = 0;
+      for (const json& l : lines) seen += Subset(pattern, l) ? 1 : 0;
+      if (seen != want)
+        fail(std::to_string(seen) + " trace lines contain " + pattern.dump() + ", expected " +
+             std::to_string(want));
     }
     for (const json& no : e.absent)
       for (size_t i = 0; i < lines.size(); ++i)
