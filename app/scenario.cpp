@@ -11,6 +11,7 @@
 #include "app/base64.h"
 #include "engine/input/input.h"
 #include "engine/scene/assets.h"
+#include "engine/storage/json/json_record.h"
 
 namespace app {
 
@@ -347,12 +348,8 @@ Scenario LoadScenario(const std::string& path) {
   std::stringstream buf;
   buf << in.rdbuf();
   json j;
-  try {
-    j = json::parse(buf.str());
-  } catch (const json::exception& e) {
-    // Syntax errors and numbers out of range (e.g. 1e400) alike.
-    throw ScenarioError(std::string("malformed JSON: ") + e.what());
-  }
+  std::string why;
+  if (!engine::jsonrec::Parse(buf.str(), &j, &why)) throw ScenarioError(why);
   std::string dir = fs::path(path).parent_path().string();
   return ParseScenario(j, path, dir);
 }

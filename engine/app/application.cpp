@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/storage/file_io.h"
 
 #ifndef BALLGAME_DEFAULT_DATA_DIR
 #define BALLGAME_DEFAULT_DATA_DIR "data"
@@ -64,9 +65,29 @@ AppSettings Settings() {
 }
 
 std::string persistentDataPath() {
-  std::lock_guard lock(M());
-  if (S().persistentDataPath.empty()) S().persistentDataPath = MakeTempFolder();
-  return S().persistentDataPath;
+  std::string folder;
+  {
+    std::lock_guard lock(M());
+    if (S().persistentDataPath.empty()) S().persistentDataPath = MakeTempFolder();
+    folder = S().persistentDataPath;
+  }
+  // The first use of a folder removes the temporaries of writes that a killed or crashed run
+  // left in it.
+  static std::mutex cleaning;
+  static std::string cleaned;
+  int n = 0;
+  {
+    std::lock_guard lock(cleaning);
+    if (folder != cleaned) {
+      cleaned = folder;
+      n = storage::RemoveStaleTemporaries(folder);
+    }
+  }
+  if (n > 0) {  // logged outside the locks: a log sink may ask for the folder again
+    Log::Info("Removed " + std::to_string(n) + " temporary file" + (n == 1 ? "" : "s") +
+              " of interrupted writes in " + folder);
+  }
+  return folder;
 }
 
 std::string dataPath() {

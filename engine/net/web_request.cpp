@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <span>
 #include <thread>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +24,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
 #include "engine/render/image_decode.h"
+#include "engine/storage/file_io.h"
 
 namespace fs = std::filesystem;
 
@@ -269,30 +270,30 @@ Outcome Fetch(const State& s, std::FILE* file) {
   return Failure(Result::ConnectionError, "Unsupported protocol: " + s.url);
 }
 
-// Writes into "<path>.<id>.part" beside the target and renames it over the target on success.
+// Writes into a temporary file beside the target (storage::TempFile) and renames it over the
+// target on success.
 Outcome RunDownload(const State& s) {
-  const std::string tmp = s.path + "." + std::to_string(s.id) + ".part";
-  std::FILE* f = std::fopen(tmp.c_str(), "wbx");
-  if (!f) {
-    return Failure(Result::DataProcessingError,
-                   "Cannot create " + tmp + ": " + std::strerror(errno));
+  storage::TempFile tmp;
+  std::string why;
+  std::FILE* f = nullptr;
+  if (tmp.Create(s.path, &why)) {
+    int fd = ::dup(tmp.fd());
+    f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!f && fd >= 0) ::close(fd);
+    if (!f) why = "Cannot open a temporary file for " + s.path + ": " + std::strerror(errno);
   }
+  if (!f) return Failure(Result::DataProcessingError, why);
   Outcome o = Fetch(s, f);
-  bool written = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+  bool written = std::fflush(f) == 0;
   written = (std::fclose(f) == 0) && written;
-  std::error_code ec;
   if (o.result == Result::Success && !written) {
     o = Failure(Result::DataProcessingError, "Cannot write " + s.path, o.code);
   }
   if (s.abort) o = Failure(Result::ConnectionError, kAborted);
-  if (o.result == Result::Success) {
-    fs::rename(tmp, s.path, ec);
-    if (ec)
-      o = Failure(Result::DataProcessingError, "Cannot replace " + s.path + ": " + ec.message(),
-                  o.code);
+  if (o.result == Result::Success && !tmp.Commit(&why)) {
+    o = Failure(Result::DataProcessingError, why, o.code);
   }
-  if (o.result != Result::Success) fs::remove(tmp, ec);
-  return o;
+  return o;  // a temporary not committed is removed with `tmp`
 }
 
 Outcome Run(const State& s) {

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/texture.h"
 #include "engine/scene/data_files.h"
+#include "engine/storage/json/json_record.h"
 
 namespace engine {
 
@@ -59,8 +60,13 @@ const json& Records(KindRec& k) {
   std::string rel = "assets/" + k.name + ".json";
   auto text = DataFiles::Read(DataFiles::PathOf(rel));
   if (!text) return k.records;  // no records of this kind
-  json j = json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  json j;
+  std::string why;
+  if (!jsonrec::Parse(*text, &j, &why)) {
+    Log::Error(rel + ": " + why);
+    return k.records;
+  }
+  if (!j.is_object()) {
     Log::Error(rel + ": malformed asset records (a JSON object of named records is expected)");
     return k.records;
   }

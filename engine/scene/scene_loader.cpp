@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/data_files.h"
+#include "engine/storage/json/json_record.h"
 
 namespace engine {
 
@@ -48,11 +49,10 @@ std::string Shown(const json& j) {
 json ParseFile(const std::string& rel) {
   auto text = DataFiles::Read(DataFiles::PathOf(rel));
   if (!text) throw SceneLoadError(rel + ": file not found");
-  try {
-    return json::parse(*text);
-  } catch (const json::parse_error& e) {
-    throw SceneLoadError(rel + ": malformed JSON: " + e.what());
-  }
+  json j;
+  std::string why;
+  if (!jsonrec::Parse(*text, &j, &why)) throw SceneLoadError(rel + ": " + why);
+  return j;
 }
 
 const json& PrefabFile(const std::string& name) {
@@ -68,6 +68,10 @@ const json& PrefabFile(const std::string& name) {
   return c.prefabFiles.emplace(name, std::move(j)).first->second;
 }
 
+// Objects nested in objects (prefab instances counted as a level): far above any real scene,
+// and a bound on every recursive walk of a hierarchy.
+constexpr int kMaxObjectDepth = 128;
+
 const std::set<std::string> kObjectKeys = {"id",     "name",      "tag",        "layer",
                                            "active", "transform", "components", "children",
                                            "prefab", "overrides"};
@@ -81,6 +85,15 @@ class Builder {
   GameObject* BuildNode(const json& node, Transform* parent, const std::string& file,
                         const std::string& prefix, const std::string& via = "") {
     std::string where = via + file + ": object";
+    if (depth_ >= kMaxObjectDepth) {
+      throw SceneLoadError(file + ": objects nested deeper than " +
+                           std::to_string(kMaxObjectDepth) + " levels (prefab instances included)");
+    }
+    ++depth_;
+    struct Leave {
+      int& d;
+      ~Leave() { --d; }
+    } leave{depth_};
     if (!node.is_object())
       throw SceneLoadError(where + " entry " + Shown(node) + " is not an object");
     std::string id;
@@ -155,6 +168,8 @@ class Builder {
       } catch (const FieldError& e) {
         throw SceneLoadError(p.where + ": " + e.what());
       } catch (const SceneLoadError& e) {
+        throw SceneLoadError(p.where + ": " + e.what());
+      } catch (const nlohmann::json::exception& e) {
         throw SceneLoadError(p.where + ": " + e.what());
       }
     }
@@ -350,6 +365,7 @@ class Builder {
   }
 
   int scene_;
+  int depth_ = 0;  // nodes being built, prefab roots included
   int anon_ = 0;
   std::vector<std::string> stack_;  // prefab files being built (a prefab inside itself)
   std::vector<GameObject*> made_;
@@ -426,6 +442,9 @@ std::vector<GameObject*> BuildScene(const json& file, const std::string& fileNam
     for (const json& node : file["objects"])
       roots.push_back(b.BuildNode(node, nullptr, fileName, ""));
     b.LoadFields();
+  } catch (const json::exception& e) {
+    b.Rollback();
+    throw SceneLoadError(fileName + ": " + e.what());
   } catch (...) {
     b.Rollback();
     throw;
@@ -447,6 +466,10 @@ GameObject* PrefabTemplate(const std::string& name) {
     // Known before its fields load, so fields may name the prefab itself.
     c.templates[name] = Ref<GameObject>(root);
     b.LoadFields();
+  } catch (const json::exception& e) {
+    c.templates.erase(name);
+    b.Rollback();
+    throw SceneLoadError(rel + ": " + e.what());
   } catch (...) {
     c.templates.erase(name);
     b.Rollback();

@@ -12,9 +12,39 @@ namespace engine::storage {
 bool ReadWholeFile(const std::string& path, std::string* bytes, size_t maxBytes,
                    std::string* error);
 
-// Writes `bytes` to a temporary file in the same folder, flushes it to disk and renames it over
-// `path`: a crash mid-write leaves the old file or the new one, never a broken one. On failure
-// the old file is untouched and the temporary file removed.
+// A new file beside `path` that becomes `path` only when committed: a crash before then leaves
+// the old file, never a broken one. Named "." + file name + ".tmp" + six characters, and locked
+// while open, so that a later start can tell the temporary of an interrupted write from one
+// being written (RemoveStaleTemporaries). Not committed: removed when destroyed.
+class TempFile {
+ public:
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile();
+
+  bool Create(const std::string& path, std::string* error);
+  int fd() const { return fd_; }
+  const std::string& name() const { return name_; }
+  // Flushes the file to disk and renames it over the path; on failure the old file stays and
+  // the temporary is removed.
+  bool Commit(std::string* error);
+
+ private:
+  bool Fail(const std::string& what, std::string* error);
+
+  int fd_ = -1;
+  std::string path_, name_;
+};
+
+// Writes `bytes` to `path` through a TempFile.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error);
+
+// Whether a file name is one of TempFile's.
+bool IsTemporaryName(std::string_view fileName);
+
+// Removes the temporaries of interrupted writes (no process holds them) in `folder` and its
+// subfolders; returns how many.
+int RemoveStaleTemporaries(const std::string& folder);
 
 }  // namespace engine::storage

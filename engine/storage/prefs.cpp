@@ -55,11 +55,15 @@ class Store {
     path_ = folder + "/prefs.sqlite";
     std::error_code ec;
     fs::create_directories(folder, ec);
-    std::string err = OpenAndRead();
-    if (err.empty()) return;
+    Status st = OpenAndRead();
+    if (st.ok()) return;
     CloseDb();
     cache_.clear();
-    MoveAside(err);
+    if (st.corrupt()) {
+      MoveAside(st.message);
+    } else {
+      KeepAndReadOnly(st.message);
+    }
   }
 
   void Close() {
@@ -146,14 +150,16 @@ class Store {
         });
   }
 
-  // Runs a write; a store found corrupt on the way is replaced and refilled from memory.
+  // Runs a write; a store found corrupt on the way is replaced and refilled from memory. Any
+  // other failure (a full disk, an I/O error, a store made read-only) keeps the store as it is
+  // and goes on from memory, with one error line.
   template <class F>
   void Write(F f) {
     if (!db_) return;  // running on memory only (already logged)
     int rc = f(db_);
     if (rc == SQLITE_OK) return;
     std::string err = sqlite3_errmsg(db_);
-    if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) {
+    if (IsCorrupt(rc)) {
       auto keep = cache_;
       CloseDb();
       MoveAside(err);
@@ -162,34 +168,55 @@ class Store {
       cache_ = std::move(keep);
       return;
     }
-    Log::Error("Preferences: write to " + path_ + " failed: " + err);
+    CloseDb();
+    Log::Error("Preferences store " + path_ + " cannot be written (" + err +
+               "); changes are kept in memory only and the store is left as it is");
   }
 
-  std::string OpenAndRead() {
+  // What SQLite says of a store it reads: only corruption makes a store worth moving aside.
+  struct Status {
+    int code = SQLITE_OK;
+    std::string message;
+    bool ok() const { return code == SQLITE_OK; }
+    bool corrupt() const { return IsCorrupt(code); }
+  };
+  static bool IsCorrupt(int rc) {
+    rc &= 0xff;  // extended codes share their primary code's low byte
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+  }
+  Status Failed(int rc) const {
+    return {rc == SQLITE_OK ? SQLITE_ERROR : rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+  }
+
+  // Opens the store for writing (made if missing) and reads every key.
+  Status OpenAndRead() {
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return db_ ? sqlite3_errmsg(db_) : "cannot open";
+    if (rc != SQLITE_OK) return Failed(rc);
     sqlite3_busy_timeout(db_, 2000);
     char* msg = nullptr;
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &msg) != SQLITE_OK) {
-      std::string e = msg ? msg : sqlite3_errmsg(db_);
-      sqlite3_free(msg);
-      return e;
-    }
+    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK) return Failed(rc);
+    return ReadAll();
+  }
+
+  // Checks the open store and reads every key into memory.
+  Status ReadAll() {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr) != SQLITE_OK)
-      return sqlite3_errmsg(db_);
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+    if (rc != SQLITE_OK) return Failed(rc);
+    rc = sqlite3_step(s);
     std::string check;
-    if (sqlite3_step(s) == SQLITE_ROW) {
+    if (rc == SQLITE_ROW) {
       auto* t = sqlite3_column_text(s, 0);
       check = t ? reinterpret_cast<const char*>(t) : "";
-    } else {
-      check = sqlite3_errmsg(db_);
     }
     sqlite3_finalize(s);
-    if (check != "ok") return check;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &s, nullptr) != SQLITE_OK)
-      return sqlite3_errmsg(db_);
+    if (rc != SQLITE_ROW) return Failed(rc);
+    if (check != "ok") return {SQLITE_CORRUPT, check};
+    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &s, nullptr);
+    if (rc != SQLITE_OK) return Failed(rc);
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
       auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
       std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
@@ -207,8 +234,56 @@ class Store {
       }
     }
     sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) return sqlite3_errmsg(db_);
+    if (rc != SQLITE_DONE) return Failed(rc);
     return {};
+  }
+
+  // A store that cannot be opened for writing (a read-only folder or file, a full disk, an I/O
+  // error) is kept as it is: its keys are read if it can be read at all, and the game goes on
+  // from memory with one error line.
+  void KeepAndReadOnly(const std::string& why) {
+    std::error_code ec;
+    bool read = false;
+    if (fs::exists(path_, ec)) {
+      // A write-ahead-log store needs its shared-memory file, which a read-only folder cannot
+      // hold; nothing else can write there, so the file may then be read as it stands.
+      for (const char* mode : {"mode=ro", "immutable=1"}) {
+        std::string uri = "file:" + UriPath(path_) + "?" + mode;
+        int rc =
+            sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Status st = rc == SQLITE_OK ? ReadAll() : Failed(rc);
+        CloseDb();
+        if (st.ok()) {
+          read = true;
+          break;
+        }
+        cache_.clear();
+      }
+    }
+    if (read) {
+      Log::Error("Preferences store " + path_ + " cannot be opened for writing (" + why +
+                 "); its preferences were read, changes are kept in memory only and the store "
+                 "is left as it is");
+    } else {
+      Log::Error("Preferences store " + path_ + " cannot be opened (" + why +
+                 "); preferences are kept in memory only and the store is left as it is");
+    }
+  }
+
+  // A file path as the path of an SQLite file URI.
+  static std::string UriPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+      if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      } else {
+        out += static_cast<char>(c);
+      }
+    }
+    return out;
   }
 
   // Moves the unreadable store (with its log files) aside and starts a new one.
@@ -225,8 +300,12 @@ class Store {
       std::error_code e2;
       if (fs::exists(path_ + suffix, e2)) fs::rename(path_ + suffix, aside + suffix, e2);
     }
-    std::string err = moved ? OpenAndRead() : "it could not be moved";
-    if (err.empty()) {
+    std::string err = "it could not be moved";
+    if (moved) {
+      Status st = OpenAndRead();
+      err = st.message;
+    }
+    if (moved && err.empty()) {
       Log::Error("Preferences store " + path_ + " could not be read (" + why + "); moved to " +
                  aside + " and started a new one");
       return;

@@ -1,7 +1,10 @@
 // Key-value preferences of ints, floats and strings, kept in an SQLite store in the persistent
 // data folder. Every write is committed at once (a later process sees it) and reported to the
-// trace as `pref` {key, value}. A corrupt or unreadable store is moved aside with one error line
-// and a new one is started. Main thread or any thread: calls are serialised.
+// trace as `pref` {key, value}. A store that SQLite finds corrupt (or not a database) is moved
+// aside with one error line and a new one is started. Any other failure (a full disk, an I/O
+// error, a read-only folder) keeps the store untouched: its keys are read if it can be read,
+// changes go on in memory only, with one error line. Main thread or any thread: calls are
+// serialised.
 #pragma once
 
 #include <nlohmann/json.hpp>

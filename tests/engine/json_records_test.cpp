@@ -135,15 +135,26 @@ TEST(JsonRecords, WrongTypesAreErrorsAndLeaveTheRecordAsItWas) {
 }
 
 TEST(JsonRecords, MalformedTextIsAnError) {
-  for (const char* text :
-       {"", "{", R"({"count":})", "{'count':1}", "{} x", "{\"message\":\"\xff\"}"}) {
-    SCOPED_TRACE(text);
+  // Numbers beyond a double and nesting deep enough to overflow the stack of recursive copies
+  // are refused like any syntax error.
+  std::string deep = "{\"levels\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& text :
+       {std::string(), std::string("{"), std::string(R"({"count":})"), std::string("{'count':1}"),
+        std::string("{} x"), std::string("{\"message\":\"\xff\"}"),
+        std::string(R"({"count":1e400})"), std::string(R"({"delay":{"after":-1e400}})"),
+        std::string("1e400"), deep, std::string(257, '[') + std::string(257, ']')}) {
+    SCOPED_TRACE(text.substr(0, 40));
     Config record = Sample();
     std::string error;
     EXPECT_FALSE(jsonrec::FromJson(text, record, &error));
     EXPECT_NE(error.find("malformed JSON"), std::string::npos) << error;
     EXPECT_EQ(record.count, 7);
   }
+  engine::json value;
+  std::string error;
+  EXPECT_TRUE(jsonrec::Parse(std::string(256, '[') + std::string(256, ']'), &value, &error))
+      << error;
+  EXPECT_TRUE(jsonrec::Parse(R"({"text": "[[[[\"{{{{"})", &value, &error)) << "strings skipped";
 }
 
 TEST(JsonRecords, InvalidUtf8InAStringIsReplacedWhenWritten) {

@@ -10,13 +10,11 @@
 #include <sstream>
 #include <thread>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include "engine/core/engine.h"
 #include "engine/core/trace.h"
 #include "engine/net/web_request.h"
+#include "engine/storage/file_io.h"
+#include "tests/engine/image_files.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -29,16 +27,6 @@ const std::vector<uint8_t> kPixels = {
     255, 0,   0,   255, 0, 255, 0, 255, 0,  0,  255, 255,  // red green blue
     255, 255, 255, 255, 0, 0,   0, 128, 10, 20, 30,  40,   // white, half black, dark
 };
-
-std::string EncodePng(int w, int h, const std::vector<uint8_t>& rgba) {
-  std::string out;
-  stbi_write_png_to_func(
-      [](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size);
-      },
-      &out, w, h, 4, rgba.data(), w * 4);
-  return out;
-}
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -69,7 +57,7 @@ bool WaitDone(const std::shared_ptr<net::WebRequest>& r, double seconds = 5) {
 std::vector<fs::path> PartFiles(const fs::path& dir) {
   std::vector<fs::path> out;
   for (auto& e : fs::directory_iterator(dir)) {
-    if (e.path().extension() == ".part") out.push_back(e.path());
+    if (engine::storage::IsTemporaryName(e.path().filename().string())) out.push_back(e.path());
   }
   return out;
 }
@@ -84,7 +72,7 @@ class Net : public ::testing::Test {
     Runtime::Reset();
     big_.resize(kBig);
     for (size_t i = 0; i < kBig; ++i) big_[i] = static_cast<char>((i * 131) ^ (i >> 9));
-    png_ = EncodePng(3, 2, kPixels);
+    png_ = imagetest::EncodePng(3, 2, kPixels);
 
     server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("hello", "text/plain");

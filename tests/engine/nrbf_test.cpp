@@ -1,6 +1,8 @@
 #include "engine/storage/nrbf/nrbf.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -8,7 +10,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "engine/storage/json/json_record.h"
 #include "tests/engine/stored_records.h"
 
@@ -202,6 +206,61 @@ TEST(NrbfBadInput, CorruptFilesAreClearErrors) {
   }
 }
 
+// Other writers store null strings within a string list's count; they read as empty strings.
+TEST(Nrbf, NullStringsWithinAListsCountReadAsEmpty) {
+  for (int32_t count : {3, 4}) {
+    std::string bytes = Fixture("gamedata-e.dat");
+    PutI32(bytes, 0x12d2, count);  // miniMoregames._size (gamedata-e.dat.records.txt)
+    Services s;
+    std::string error;
+    ASSERT_TRUE(nrbf::Read(bytes, s, &error)) << error;
+    ASSERT_TRUE(s.miniMoregames);
+    std::vector<std::string> want = {"com.example.alpha", "com.example.beta"};
+    want.resize(static_cast<size_t>(count));
+    EXPECT_EQ(s.miniMoregames->items(), want);
+    EXPECT_EQ(s.miniMoregames->capacity(), 4);
+  }
+}
+
+// Strings of a save file reach JSON output (state lines, requests): ill-formed UTF-8 in them
+// is replaced when read, so that no later dump fails.
+TEST(Nrbf, IllFormedUtf8InStringsIsReplacedWhenRead) {
+  std::string bytes = Fixture("gamedata-e.dat");
+  bytes[Offset(bytes, "Player One") + 1] = '\xff';
+  bytes[Offset(bytes, "com.example.beta") + 3] = '\xc3';
+  Services s;
+  std::string error;
+  ASSERT_TRUE(nrbf::Read(bytes, s, &error)) << error;
+  EXPECT_EQ(s.mNameProfile,
+            "P\xEF\xBF\xBD"
+            "ayer One");
+  EXPECT_EQ((*s.miniMoregames)[1],
+            "com\xEF\xBF\xBD"
+            "example.beta");
+  EXPECT_NO_THROW(engine::jsonrec::ToJsonValue(s).dump());  // the strict dump throws on bad UTF-8
+}
+
+TEST(Utf8, EachMaximalSubpartOfABadSequenceBecomesOneReplacement) {
+  const std::string r = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"a\xC3", "a" + r},                   // cut short at the end
+      {"\xE2\x82z", r + "z"},               // one replacement for a started sequence
+      {"\xF0\x9F\x98", r},                  // three of four bytes
+      {"\xC0\xAF", r + r},                  // overlong lead byte
+      {"\xE0\x80\x80", r + r + r},          // overlong three-byte form
+      {"\xED\xA0\x80", r + r + r},          // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+      {"\xF5\xFF\x80", r + r + r},          // bytes that never appear
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(engine::utf8::Repaired(in), out) << in;
+    EXPECT_EQ(engine::utf8::IsValid(in), in == out) << in;
+  }
+}
+
 TEST(NrbfBadInput, AnotherRecordClassIsRejected) {
   std::string error;
   Services s;
@@ -273,6 +332,50 @@ TEST(NrbfFile, WritesAtomicallyAndReadsBack) {
   EXPECT_EQ(untouched.skyindex, 2);
   EXPECT_EQ(log.lines.size(), 3u);
   EXPECT_NE(log.lines.back().find("empty.sd"), std::string::npos) << log.lines.back();
+  fs::remove_all(dir);
+}
+
+// A run killed mid-write leaves its temporary file; the next start removes such files of our
+// own naming, but never one that a live write holds, nor a file that only looks alike.
+TEST(NrbfFile, TemporariesOfInterruptedWritesAreRemovedAtStart) {
+  fs::path dir = fs::temp_directory_path() / ("nrbf_tmp_test_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "downloads");
+  pid_t pid = fork();
+  if (pid == 0) {
+    auto* t = new engine::storage::TempFile;  // never committed nor destroyed: killed mid-write
+    bool ok =
+        t->Create((dir / "SaveData.sd").string(), nullptr) && ::write(t->fd(), "half", 4) == 4 &&
+        (new engine::storage::TempFile)->Create((dir / "downloads" / "AD0.jpg").string(), nullptr);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const char* lookalikes[] = {"notes.tmp", ".SaveData.sd.tmp12", "SaveData.sd.tmpAbCdEf",
+                              ".SaveData.sd.tmpAb-dEf"};
+  for (const char* name : lookalikes) std::ofstream(dir / name) << "keep";
+  engine::storage::TempFile live;
+  ASSERT_TRUE(live.Create((dir / "GameData.dat").string(), nullptr));
+  auto count = [&] {
+    size_t n = 0;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+      n += e.is_regular_file() && engine::storage::IsTemporaryName(e.path().filename().string());
+    return n;
+  };
+  ASSERT_EQ(count(), 3u);
+
+  LogCapture log;
+  engine::AppSettings settings;
+  settings.persistentDataPath = dir.string();
+  engine::Application::Configure(settings);
+  EXPECT_EQ(engine::Application::persistentDataPath(), dir.string());
+  EXPECT_EQ(count(), 1u);  // the live one
+  EXPECT_TRUE(fs::exists(live.name()));
+  for (const char* name : lookalikes) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("Removed 2 temporary files"), std::string::npos) << log.lines[0];
+  engine::Application::Configure({});
   fs::remove_all(dir);
 }
 

@@ -1,6 +1,8 @@
 #include "engine/storage/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +20,99 @@ using testsupport::TempDir;
 
 namespace {
 
+// SQLite's own file system with a switch that makes it behave as a full disk does: no new file
+// can be made and no byte written. Registered as the default once a test asks for it.
+class FullDisk {
+ public:
+  static void Set(bool full) {
+    static bool registered = Register();
+    (void)registered;
+    full_ = full;
+  }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;  // the real file's state follows this struct in the same allocation
+  };
+  static sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+  static bool Register() {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "fulldisk";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.xOpen = Open;
+    return sqlite3_vfs_register(&vfs_, 1) == SQLITE_OK;
+  }
+
+  static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out) {
+    auto* f = reinterpret_cast<File*>(file);
+    f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+    f->base.pMethods = nullptr;
+    if (full_ && (flags & SQLITE_OPEN_CREATE) && name && !std::filesystem::exists(name))
+      return SQLITE_CANTOPEN;
+    int rc = real_->xOpen(real_, name, f->real, flags, out);
+    if (f->real->pMethods) {
+      methods_ = *f->real->pMethods;
+      methods_.xClose = [](sqlite3_file* x) { return R(x)->pMethods->xClose(R(x)); };
+      methods_.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
+        return R(x)->pMethods->xRead(R(x), b, n, o);
+      };
+      methods_.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
+        return full_ ? SQLITE_FULL : R(x)->pMethods->xWrite(R(x), b, n, o);
+      };
+      methods_.xTruncate = [](sqlite3_file* x, sqlite3_int64 n) {
+        return full_ ? SQLITE_FULL : R(x)->pMethods->xTruncate(R(x), n);
+      };
+      methods_.xSync = [](sqlite3_file* x, int fl) { return R(x)->pMethods->xSync(R(x), fl); };
+      methods_.xFileSize = [](sqlite3_file* x, sqlite3_int64* n) {
+        return R(x)->pMethods->xFileSize(R(x), n);
+      };
+      methods_.xLock = [](sqlite3_file* x, int l) { return R(x)->pMethods->xLock(R(x), l); };
+      methods_.xUnlock = [](sqlite3_file* x, int l) { return R(x)->pMethods->xUnlock(R(x), l); };
+      methods_.xCheckReservedLock = [](sqlite3_file* x, int* r) {
+        return R(x)->pMethods->xCheckReservedLock(R(x), r);
+      };
+      methods_.xFileControl = [](sqlite3_file* x, int op, void* a) {
+        return R(x)->pMethods->xFileControl(R(x), op, a);
+      };
+      methods_.xSectorSize = [](sqlite3_file* x) { return R(x)->pMethods->xSectorSize(R(x)); };
+      methods_.xDeviceCharacteristics = [](sqlite3_file* x) {
+        return R(x)->pMethods->xDeviceCharacteristics(R(x));
+      };
+      methods_.xShmMap = [](sqlite3_file* x, int pg, int sz, int extend, void volatile** p) {
+        return R(x)->pMethods->xShmMap(R(x), pg, sz, extend, p);
+      };
+      methods_.xShmLock = [](sqlite3_file* x, int o, int n, int fl) {
+        return R(x)->pMethods->xShmLock(R(x), o, n, fl);
+      };
+      methods_.xShmBarrier = [](sqlite3_file* x) { R(x)->pMethods->xShmBarrier(R(x)); };
+      methods_.xShmUnmap = [](sqlite3_file* x, int d) {
+        return R(x)->pMethods->xShmUnmap(R(x), d);
+      };
+      methods_.xFetch = [](sqlite3_file* x, sqlite3_int64 o, int n, void** p) {
+        return R(x)->pMethods->xFetch(R(x), o, n, p);
+      };
+      methods_.xUnfetch = [](sqlite3_file* x, sqlite3_int64 o, void* p) {
+        return R(x)->pMethods->xUnfetch(R(x), o, p);
+      };
+      f->base.pMethods = &methods_;
+    }
+    return rc;
+  }
+
+  static inline bool full_ = false;
+  static inline sqlite3_vfs* real_ = nullptr;
+  static inline sqlite3_vfs vfs_{};
+  static inline sqlite3_io_methods methods_{};
+};
+
 class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Prefs::Close();
+    FullDisk::Set(false);  // every store of these tests opens through it
     AppSettings s;
     s.persistentDataPath = dir.path();
     Application::Configure(s);
@@ -147,6 +238,78 @@ TEST_F(PrefsTest, CorruptStoreIsMovedAsideWithOneErrorAndANewOneStarts) {
   EXPECT_FALSE(Prefs::HasKey("CoinsHave"));
   EXPECT_TRUE(std::filesystem::exists(Store() + ".corrupt-1"));
   EXPECT_EQ(cap.Errors().size(), 2u);
+}
+
+TEST_F(PrefsTest, AFullDiskAtStartKeepsTheStoreAndReadsIt) {
+  Prefs::SetInt("CoinsHave", 250);
+  Prefs::SetString("player", "Ann");
+  Prefs::Close();
+
+  FullDisk::Set(true);
+  Capture cap;
+  EXPECT_EQ(Prefs::GetInt("CoinsHave"), 250);
+  EXPECT_EQ(Prefs::GetString("player"), "Ann");
+  Prefs::SetInt("CoinsHave", 300);  // kept in memory
+  Prefs::SetInt("new", 1);
+  EXPECT_EQ(Prefs::GetInt("CoinsHave"), 300);
+  EXPECT_EQ(Prefs::GetInt("new"), 1);
+  ASSERT_EQ(cap.Errors().size(), 1u);
+  EXPECT_NE(cap.Errors()[0].find("left as it is"), std::string::npos) << cap.Errors()[0];
+  EXPECT_EQ(cap.Events("pref").size(), 2u);  // the game still sees its changes
+  Prefs::Close();
+
+  // Space is back: the store holds what it held before the disk filled.
+  FullDisk::Set(false);
+  EXPECT_EQ(Prefs::GetInt("CoinsHave"), 250);
+  EXPECT_FALSE(Prefs::HasKey("new"));
+  EXPECT_EQ(cap.Errors().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Store() + ".corrupt"));
+}
+
+TEST_F(PrefsTest, ADiskFillingUpWhileRunningGivesOneErrorAndLosesNothingStored) {
+  Prefs::SetInt("CoinsHave", 250);
+  FullDisk::Set(true);
+  Capture cap;
+  Prefs::SetInt("CoinsHave", 300);
+  Prefs::SetString("player", "Ann");
+  Prefs::DeleteKey("CoinsHave");
+  Prefs::SetInt("CoinsHave", 310);
+  EXPECT_EQ(Prefs::GetInt("CoinsHave"), 310);
+  EXPECT_EQ(Prefs::GetString("player"), "Ann");
+  ASSERT_EQ(cap.Errors().size(), 1u);
+  EXPECT_NE(cap.Errors()[0].find("cannot be written"), std::string::npos) << cap.Errors()[0];
+  Prefs::Close();
+
+  FullDisk::Set(false);
+  EXPECT_EQ(Prefs::GetInt("CoinsHave"), 250);
+  EXPECT_FALSE(Prefs::HasKey("player"));
+  EXPECT_EQ(cap.Errors().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Store() + ".corrupt"));
+}
+
+// A real read-only folder: the store is read, changes stay in memory, nothing is moved. Run as
+// another user when the tests run as root (the super-user writes anywhere).
+TEST_F(PrefsTest, AStoreInAReadOnlyFolderIsReadAndKept) {
+  Prefs::SetInt("CoinsHave", 250);
+  Prefs::SetString("player", "Ann");
+  Prefs::Close();
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  int rc = InChild([this] {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) return 99;
+    if (::access(dir.path().c_str(), W_OK) == 0) return 98;
+    int errors = 0;
+    Log::SetSink([&](LogLevel l, const std::string&) { errors += l == LogLevel::Error; });
+    if (Prefs::GetInt("CoinsHave") != 250 || Prefs::GetString("player") != "Ann") return 2;
+    Prefs::SetInt("CoinsHave", 1);
+    Prefs::SetInt("CoinsHave", 2);
+    if (Prefs::GetInt("CoinsHave") != 2) return 3;
+    return errors == 1 ? 0 : 10 + errors;
+  });
+  ::chmod(dir.path().c_str(), 0700);
+  if (rc == 99) GTEST_SKIP() << "cannot run as another user here";
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Prefs::GetInt("CoinsHave"), 250);
+  EXPECT_FALSE(std::filesystem::exists(Store() + ".corrupt"));
 }
 
 TEST_F(PrefsTest, StoreFollowsThePersistentDataFolder) {

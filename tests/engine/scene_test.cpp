@@ -343,6 +343,20 @@ TEST_F(SceneTest, BadScenesAreOneErrorNamingTheFaultAndLeaveTheOldSceneAsItWas) 
       {"id": 3, "name": "X", "components": [{"type": "SceneProbe", "fields": )" +
            probeFields + "}]}" + extra + "]}";
   };
+  // A chain of prefabs, each the root of the one before, deeper than any scene needs.
+  for (int i = 0; i < 140; ++i) {
+    dir.Write("prefabs/Chain" + std::to_string(i) + ".json",
+              R"({"root": {"prefab": "Chain)" + std::to_string(i + 1) + R"("}})");
+  }
+  dir.Write("prefabs/Chain140.json", R"({"root": {"name": "End"}})");
+  dir.Write("prefabs/Huge.json",
+            R"({"root": {"name": "H", "transform": {"scale": [1e400, 1, 1]}}})");
+  // Twenty thousand objects, each the only child of the one before.
+  std::string deepChildren = R"({"objects": [)";
+  for (int i = 0; i < 20000; ++i) deepChildren += R"({"name": "N", "children": [)";
+  for (int i = 0; i < 20000; ++i) deepChildren += "]}";
+  deepChildren += "]}";
+
   struct Case {
     std::string file;
     std::vector<std::string> expect;
@@ -378,9 +392,15 @@ TEST_F(SceneTest, BadScenesAreOneErrorNamingTheFaultAndLeaveTheOldSceneAsItWas) 
        {"object 'Inst'", "component 'AudioSource'", "lacks"}},
       {R"({"objects": [{"name": "X"})", {"scenes/Bad.json", "malformed JSON"}},
       {R"([1, 2])", {"scenes/Bad.json", "a scene file is"}},
+      {scene(R"({"speed": 1e400})"), {"scenes/Bad.json", "malformed JSON", "1e400"}},
+      {scene("{}", R"(, {"name": "P", "prefab": "Huge"})"),
+       {"object 'P'", "prefabs/Huge.json", "malformed JSON"}},
+      {deepChildren, {"scenes/Bad.json", "nested deeper than 256 levels"}},
+      {scene("{}", R"(, {"name": "C", "prefab": "Chain0"})"),
+       {"prefabs/Chain127.json", "objects nested deeper than 128 levels"}},
   };
   for (auto& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.file.substr(0, 200));
     dir.Write("scenes/Bad.json", c.file);
     Calls().clear();
     Capture cap;

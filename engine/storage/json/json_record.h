@@ -8,6 +8,7 @@
 // These functions do not log: the caller knows what the text was and logs with that.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,12 @@
 
 namespace engine::jsonrec {
 
-// Parses JSON text; false with a reason (position included) when malformed.
+// Deepest nesting of arrays and objects that Parse accepts: far above any real file, far below
+// what recursive copies and dumps of a value can take.
+inline constexpr size_t kMaxNesting = 256;
+
+// Parses JSON text; false with a reason (position included) when malformed, nested too deep or
+// holding a number out of range. Every JSON entry point reads its text through this.
 bool Parse(std::string_view text, json* out, std::string* error);
 
 // Fills `record` from a parsed JSON object.

@@ -21,7 +21,10 @@
 // The reader is strict: the root must be the expected class of the expected library (compared
 // by simple name), with exactly the declared members and their types; it creates no type by a
 // name from the file, and checks every length against the bytes left. A null read into a field
-// that is not std::optional gives its empty value. On any error the record is left as it was.
+// that is not std::optional gives its empty value (so does a null string within a string list's
+// count, which other writers store). Strings are read as valid UTF-8: ill-formed bytes become
+// U+FFFD, so that read values can always be written as JSON. On any error the record is left
+// as it was.
 #pragma once
 
 #include <cstddef>

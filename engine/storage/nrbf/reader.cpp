@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/utf8.h"
 #include "engine/storage/nrbf/format.h"
 #include "engine/storage/nrbf/nrbf.h"
 
@@ -51,6 +52,19 @@ struct Value {
   uint64_t bits = 0;  // Primitive: the raw value; Null: how many nulls (array elements)
   int32_t ref = 0;
 };
+
+Value RefTo(int32_t id) {
+  Value v;
+  v.kind = Value::Ref;
+  v.ref = id;
+  return v;
+}
+// A run of `n` nulls.
+Value Nulls(int64_t n) {
+  Value v;
+  v.bits = static_cast<uint64_t>(n);
+  return v;
+}
 
 struct Obj {
   enum Kind : uint8_t { Class, String, PrimArray, ObjArray } kind = Class;
@@ -155,7 +169,8 @@ class Parser {
       if (!(b & 0x80)) break;
     }
     if (len > Left()) Fail("string length " + std::to_string(len) + " exceeds the bytes left", at);
-    return std::string(Bytes(len));
+    // Every string read goes on as valid UTF-8: values, and names that reach messages.
+    return utf8::Repaired(Bytes(len));
   }
   Prim ReadPrim() {
     size_t at = pos_;
@@ -309,17 +324,6 @@ class Parser {
     if (id == 0 || libs_.count(id) || byId_.count(id)) Fail("duplicate library id", at);
     libs_.emplace(id, std::move(name));
   }
-  static Value RefTo(int32_t id) {
-    Value v;
-    v.kind = Value::Ref;
-    v.ref = id;
-    return v;
-  }
-  static Value Nulls(int64_t n) {
-    Value v;
-    v.bits = static_cast<uint64_t>(n);
-    return v;
-  }
 
   void CheckLength(const Obj& o, size_t at) {
     if (o.length > kMaxItems) Fail("array length " + std::to_string(o.length) + " too large", at);
@@ -411,13 +415,6 @@ class Binder {
 
  private:
   [[noreturn]] static void Fail(const std::string& what) { throw BadData(what); }
-
-  static Value RefTo(int32_t id) {
-    Value v;
-    v.kind = Value::Ref;
-    v.ref = id;
-    return v;
-  }
 
   const Obj& Resolve(const Value& v, const std::string& where) {
     if (v.kind != Value::Ref) Fail(where + ": a value where an object was expected");
@@ -571,15 +568,23 @@ class Binder {
     return static_cast<int32_t>(static_cast<uint32_t>(o.values[i].bits));
   }
 
-  // The first `size` elements of an object array, null runs expanded; fails on a null.
-  std::vector<Value> LeadingObjects(const Obj& arr, int32_t size, const std::string& at) {
+  // The first `size` elements of an object array, null runs expanded to single nulls; a null
+  // fails unless `nulls` allows it. `size` is within the array's length (checked before).
+  std::vector<Value> LeadingObjects(const Obj& arr, int32_t size, const std::string& at,
+                                    bool nulls) {
     std::vector<Value> out;
-    out.reserve(
-        static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(arr.values.size()))));
+    out.reserve(static_cast<size_t>(size));
     for (const Value& v : arr.values) {
       if (static_cast<int32_t>(out.size()) == size) break;
-      if (v.kind == Value::Null) Fail(at + ": a null item within the list's count");
-      out.push_back(v);
+      if (v.kind != Value::Null) {
+        out.push_back(v);
+        continue;
+      }
+      if (!nulls) Fail(at + ": a null item within the list's count");
+      int64_t run =
+          std::min<int64_t>(static_cast<int64_t>(v.bits),
+                            static_cast<int64_t>(size) - static_cast<int64_t>(out.size()));
+      out.insert(out.end(), static_cast<size_t>(run), Nulls(1));
     }
     return out;
   }
@@ -647,11 +652,16 @@ class Binder {
         if (arr.kind != Obj::ObjArray || arr.arrayKind != Obj::StringArray)
           Fail(itemsAtText + ": not a string array");
         CheckCount(size, arr, at);
-        auto values = LeadingObjects(arr, size, at);
+        // Other writers store null strings within the count; they read as empty strings.
+        auto values = LeadingObjects(arr, size, at, true);
         list.Restore(size, arr.length, version);
         for (int32_t i = 0; i < size; ++i) {
-          *static_cast<std::string*>(list.Element(i)->ptr()) =
-              StringAt(values[static_cast<size_t>(i)], itemsAtText);
+          const Value& v = values[static_cast<size_t>(i)];
+          auto* str = static_cast<std::string*>(list.Element(i)->ptr());
+          if (v.kind == Value::Null)
+            str->clear();
+          else
+            *str = StringAt(v, itemsAtText);
         }
         break;
       }
@@ -662,7 +672,7 @@ class Binder {
           Fail(itemsAtText + ": not an array of " + s.itemClass);
         }
         CheckCount(size, arr, at);
-        auto values = LeadingObjects(arr, size, at);
+        auto values = LeadingObjects(arr, size, at, false);
         list.Restore(size, arr.length, version);
         for (int32_t i = 0; i < size; ++i) {
           FieldList fields;
