@@ -1,10 +1,12 @@
 #include "puzzlekit/kit.h"
 
+#include <charconv>
 #include <set>
 #include <string>
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "puzzlekit/mk_game_manager.h"
 #include "puzzlekit/mk_scene_manager.h"
 
@@ -75,6 +77,28 @@ float HalfHeight(const engine::GameObject& g) {
 
 void Play(engine::AudioSource* source) {
   if (source) source->Play();
+}
+
+std::string Decimal(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+float SignedAngle(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+
+engine::GameObject* BodyObject(const engine::Collision& c) {
+  if (c.rigidbody) return &c.rigidbody->gameObject();
+  return c.gameObject;
+}
+
+void Carry(engine::Transform& platform, bool attach, const engine::Collision& c) {
+  engine::GameObject* body = BodyObject(c);
+  if (attach && IsKitBall(body)) body->transform().SetParent(&platform);
+}
+
+void Drop(const engine::Collision& c) {
+  if (engine::GameObject* body = BodyObject(c)) body->transform().SetParent(nullptr);
 }
 
 bool Arrived(engine::Vector3 a, engine::Vector3 b) {

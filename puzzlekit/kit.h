@@ -5,6 +5,8 @@
 // does nothing.
 #pragma once
 
+#include <string>
+
 #include "engine/core/engine.h"
 
 class MKSceneManager;
@@ -13,6 +15,7 @@ class MKGameManager;
 namespace engine {
 class AudioSource;
 class Collider;
+struct Collision;
 }
 
 namespace kit {
@@ -41,6 +44,20 @@ float HalfHeight(const engine::GameObject& g);
 
 // Plays the audio source if there is one.
 void Play(engine::AudioSource* source);
+
+// A number as the kit's log lines write it: the shortest decimal form ("90", "45.5").
+std::string Decimal(float v);
+
+// An Euler angle as read back (0..360) taken into (-180, 180].
+float SignedAngle(float degrees);
+
+// The object of a contact's other body (the collider's object when it has no body).
+engine::GameObject* BodyObject(const engine::Collision& c);
+
+// Platforms that carry the ball: the ball touching `platform` rides on it (when `attach` is
+// set); any body whose contact ends loses its parent.
+void Carry(engine::Transform& platform, bool attach, const engine::Collision& c);
+void Drop(const engine::Collision& c);
 
 // Squared distance below 1e-5 squared: a travel has arrived.
 bool Arrived(engine::Vector3 a, engine::Vector3 b);

@@ -193,15 +193,26 @@ TEST_F(SceneFlowTest, CheckpointThatIsSpawnPointZeroShowsItsParticlesFromTheStar
   Floor();
   MakeGame();
   MakeBall();
+  auto glow = [](const char* name) {
+    GameObject* g = GameObject::Create(name);
+    g->SetActive(false);
+    auto* p = g->AddComponent<engine::ParticleSystem>();
+    p->main.playOnAwake = false;
+    g->SetActive(true);
+    return p;
+  };
   GameObject* first = Checkpoint("First", 0);
-  auto* p1 = GameObject::Create("P1")->AddComponent<engine::ParticleSystem>();
-  p1->main.playOnAwake = false;
+  GameObject* later = Checkpoint("Later", 8);
+  engine::ParticleSystem* p1 = glow("P1");
+  engine::ParticleSystem* p2 = glow("P2");
   first->GetComponent<MKCheckPoint>()->particles1 = p1;
-  MakeScene({first});
+  later->GetComponent<MKCheckPoint>()->particles1 = p2;
+  MakeScene({first, later});
   StartLevel();
   Frames(1);
   EXPECT_TRUE(first->GetComponent<MKCheckPoint>()->Passed());
   EXPECT_TRUE(p1->isPlaying());
+  EXPECT_FALSE(p2->isPlaying());
 }
 
 TEST_F(SceneFlowTest, CheckpointMissingFromTheSpawnListIsLoggedAndIgnored) {
