@@ -39,7 +39,7 @@ void Summary::Say(double t, std::string what) { lines_.emplace_back(t, std::move
 void Summary::Observe(double t, const std::string& ev, const nlohmann::json& f) {
   if (ev == "scene_loaded" && f.contains("name") && f["name"].is_string()) {
     Say(t, "scene \"" + f["name"].get<std::string>() + "\" loaded");
-  } else if (ev == "analytics" && f.value("kind", "") == "page" && f.contains("name") &&
+  } else if (ev == "analytics" && f.value("kind", "") == "design" && f.contains("name") &&
              f["name"].is_string()) {
     // One line per level start or end, however many pages report it at once.
     std::string n = f["name"].get<std::string>();

@@ -1,14 +1,10 @@
 #include "services/analytics/analytics_handler.h"
 
-REGISTER_COMPONENT(AnalyticsHandler_Pelmora);
+#include "services/analytics/apps_flyer_handler.h"
+#include "services/analytics/game_analytics_handler.h"
+#include "services/signin/facebook_handler.h"
 
-namespace {
-void EmitPage(const std::string& name, const int* level) {
-  nlohmann::json f = {{"kind", "page"}, {"name", name}};
-  if (level) f["level"] = *level;
-  engine::Trace::Emit("analytics", std::move(f));
-}
-}  // namespace
+REGISTER_COMPONENT(AnalyticsHandler_Pelmora);
 
 std::string AnalyticsHandler_Pelmora::PageName(Page page) {
   const auto& names = engine::EnumNames<Page>::names();
@@ -18,11 +14,20 @@ std::string AnalyticsHandler_Pelmora::PageName(Page page) {
 
 void AnalyticsHandler_Pelmora::Awake() { Instance.Reset(this); }
 
-void AnalyticsHandler_Pelmora::SetReachedPage(const std::string& name) { EmitPage(name, nullptr); }
-void AnalyticsHandler_Pelmora::SetReachedPage(Page page) { EmitPage(PageName(page), nullptr); }
-void AnalyticsHandler_Pelmora::SetReachedPage(Page page, int level) {
-  EmitPage(PageName(page), &level);
+void AnalyticsHandler_Pelmora::SetReachedPage(const std::string& name) {
+  FacebookHandler_Pelmora::LogEvent(name);
+  GameAnalytics_Handler_Pelmora::TrackCustomEvent(name);
+  AppsFlyerHandler::LogEvent(name);
 }
+
+void AnalyticsHandler_Pelmora::SetReachedPage(Page page) { SetReachedPage(PageName(page)); }
+
+void AnalyticsHandler_Pelmora::SetReachedPage(Page page, int level) {
+  SetReachedPage(PageName(page), level);
+}
+
 void AnalyticsHandler_Pelmora::SetReachedPage(const std::string& name, int level) {
-  EmitPage(name, &level);
+  FacebookHandler_Pelmora::LogEvent(name, level);
+  GameAnalytics_Handler_Pelmora::TrackCustomEvent(name, level);
+  AppsFlyerHandler::trackEvent(name, {{name, std::to_string(level)}});
 }

@@ -1,5 +1,6 @@
-// The analytics facade: named page events sent to the social network, analytics and attribution
-// services. For now each event is reported to the trace; the three services come later.
+// The analytics facade: each page or level event goes to the social network's app events (only
+// while its SDK is initialised), the analytics SDK's design events and the attribution SDK's
+// named events, in that order.
 #pragma once
 
 #include <string>
@@ -27,8 +28,12 @@ class AnalyticsHandler_Pelmora : public engine::Behaviour {
 
   static inline engine::Ref<AnalyticsHandler_Pelmora> Instance;  // set at creation
 
+  // An event without level: social app event without parameters, design event without value,
+  // attribution event {name: "Pelmora"}.
   void SetReachedPage(const std::string& name);
   void SetReachedPage(Page page);
+  // An event with a level: social app event {name: level}, design event with the level as its
+  // value, attribution event {name: level as decimal text}.
   void SetReachedPage(Page page, int level);
   void SetReachedPage(const std::string& name, int level);
 

@@ -2,25 +2,26 @@
 
 REGISTER_COMPONENT(GameAnalytics_Handler_Pelmora);
 
-namespace {
-const char* StatusName(sdk::analytics::ProgressionStatus s) {
-  switch (s) {
-    case sdk::analytics::ProgressionStatus::Start:
-      return "Start";
-    case sdk::analytics::ProgressionStatus::Complete:
-      return "Complete";
-    case sdk::analytics::ProgressionStatus::Fail:
-      return "Fail";
-    default:
-      return "Undefined";
-  }
+void GameAnalytics_Handler_Pelmora::Reflect(engine::Reflector& r) {
+  r.f("gameKey", gameKey);
+  r.f("secretKey", secretKey);
 }
-}  // namespace
 
 void GameAnalytics_Handler_Pelmora::Awake() { Instance.Reset(this); }
 
+void GameAnalytics_Handler_Pelmora::Start() {
+  sdk::analytics::Get().Initialize(gameKey, secretKey);
+}
+
+void GameAnalytics_Handler_Pelmora::TrackCustomEvent(const std::string& name) {
+  sdk::analytics::Get().DesignEvent(name);
+}
+
+void GameAnalytics_Handler_Pelmora::TrackCustomEvent(const std::string& name, int level) {
+  sdk::analytics::Get().DesignEvent(name, static_cast<float>(level));
+}
+
 void GameAnalytics_Handler_Pelmora::progressionEvent(sdk::analytics::ProgressionStatus status,
                                                      const std::string& name) {
-  engine::Trace::Emit("analytics",
-                      {{"kind", "progression"}, {"status", StatusName(status)}, {"name", name}});
+  sdk::analytics::Get().ProgressionEvent(status, name);
 }

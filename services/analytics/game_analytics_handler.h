@@ -1,5 +1,5 @@
-// The analytics SDK's wrapper: progression events (start, complete, fail) of a level. For now
-// each event is reported to the trace; the SDK calls come later.
+// The analytics SDK's wrapper: starts the SDK with the game's keys (scene values, never logged)
+// and sends design events and level progression events.
 #pragma once
 
 #include <string>
@@ -11,8 +11,16 @@ class GameAnalytics_Handler_Pelmora : public engine::Behaviour {
  public:
   static inline engine::Ref<GameAnalytics_Handler_Pelmora> Instance;  // set at creation
 
+  std::string gameKey;    // scene value
+  std::string secretKey;  // scene value
+
+  // A design event of that name, without a value or with the level as its value.
+  static void TrackCustomEvent(const std::string& name);
+  static void TrackCustomEvent(const std::string& name, int level);
   // A progression event with `name` as its first progression level.
   void progressionEvent(sdk::analytics::ProgressionStatus status, const std::string& name);
 
+  void Reflect(engine::Reflector& r) override;
   void Awake() override;
+  void Start() override;
 };

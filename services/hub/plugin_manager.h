@@ -1,27 +1,107 @@
-// The start-up hub of the services layer: lives in the start scene and survives scene loads.
-// For now it carries the ad and prompt operations that the game core calls, each reporting the
-// call to the trace; the hub's own behaviour comes with the services.
+// The start-up hub of the services layer. It lives on the start scene's object "PluginManager"
+// (the native plug-in answers to that object by name) and survives every scene load. When it
+// starts it probes the network once, asks the time service for the server time, has the services
+// save loaded and, when online, the remote configuration; then it checks the app version against
+// the configuration (an update dialog when they differ) and hands over to the scene `NextScene`.
+// For the rest of the run it is the way in to toasts, store links, ads and page events.
+//
+// A later scene may carry its own "PluginManager" object so that it can be played on its own; a
+// hub created while another one lives switches that object off and removes it at once, so the
+// first hub and the services beside it stay the ones in use and the start-up runs once.
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "engine/core/engine.h"
+#include "engine/render/texture.h"
 #include "services/ads/reward_type.h"
+#include "services/analytics/analytics_handler.h"
+#include "services/config/ads.h"
+#include "services/hub/date_time.h"
 
 class PluginManager : public engine::Behaviour {
  public:
   static inline engine::Ref<PluginManager> Instance;  // set at creation
 
-  // Prepares a rewarded video.
+  // ---- scene values ----
+  std::string BaseDataURL;    // address of the remote configuration
+  std::string CommonDataURL;  // not read
+  bool isPotraitGame = true;  // portrait or landscape links
+  std::string NextScene;      // the scene loaded at hand-over; empty: no hand-over
+  engine::Ref<engine::GameObject> toastPopUp;  // the in-game toast panel; none: native toasts
+
+  // ---- state ----
+  std::shared_ptr<engine::Texture2D> gameExitTexture;  // the exit page's image, when loaded
+  bool isInternetAvailable = false;  // the probe's answer; false until it answers
+  DateTime currentDateTime;          // server (or local) time when it was received
+
+  // ---- ad state (the ad operations below move it) ----
+  ADS LoadedAd = ADS::NONE;          // interstitial
+  ADS LoadedRewardedAd = ADS::NONE;  // rewarded video
+  static inline int RotationInterstitialAdsPreference = -1;
+  static inline int RotationRewardedAdsPreference = -1;
+
+  // ---- clock ----
+  // The received time plus the real seconds since the app started.
+  DateTime CurrentDateTime() const;
+  // "day-month-year#hour:minute:second" (decimal integers); nullopt when the text has fewer
+  // parts, a part that is no integer, or an impossible date or time.
+  static std::optional<DateTime> StringToDateTime(const std::string& text);
+  // The server-time request; the local time when offline or on any failure.
+  engine::Routine HitServer();
+
+  // ---- start-up ----
+  // Starts the configuration load on this object (the holder's routine).
+  void RequestingServerData();
+  void OnServerDataLoaded();
+  // The version check: the update dialog when online with a configuration and the native
+  // bridge, and a configured version that is not empty and differs from the app's; otherwise
+  // the hand-over at once.
+  void CheckGameUpdatedVersion();
+  void StartupInitializeTasks();
+  void ContinueToGame();
+  void OnUpdateVersionCancel();
+  void OnPelmoraAdLoaded();
+  // The hand-over: starts the social-network SDK when the device reports a network, then loads
+  // `NextScene`. May run more than once; each call loads the scene again.
+  void LoadNextScene();
+  void OnDataLoaded();
+  // Downloads the exit page's image into `gameExitTexture`.
+  engine::Routine loadExitGameTexture();
+
+  // ---- toasts and store links ----
+  // Shows an already translated message: in the toast panel, else as a native toast.
+  void ShowToast(const std::string& message);
+  // ShowToast after `delay` seconds of game time, if the hub still exists.
+  engine::Routine ShowDelayToast(float delay, std::string message);
+  void RateUS();
+  void MoreGames();
+  bool IsRated() const;
+
+  // ---- page events: forwarded to the analytics facade when it exists ----
+  void SetReachedPage(const std::string& name);
+  void SetReachedPage(AnalyticsHandler_Pelmora::Page page);
+  void SetReachedPage(AnalyticsHandler_Pelmora::Page page, int level);
+  void SetReachedPage(const std::string& name, int level);
+
+  // Writes reference configuration records to the log as JSON (a developer's aid).
+  void CreateDefaultServerJSON();
+
+  // ---- ads and prompts that the game calls (each reported to the trace) ----
   void RequestRewardedVideoAd();
-  // Prepares an interstitial.
   void RequestInterstitial();
-  // Shows the rewarded video in hand for a placement.
   void ShowRewardedVideoAd(RewardType_Pelmora placement);
-  // Shows an interstitial after a level is completed.
   void ShowLevelCompletedInterstitialAd();
-  // Shows an interstitial before a failed level is played again.
   void ShowLevelFailedInterstitialAd();
-  // Offers the share pop-up after the level `levelNumber`.
   void ShowSharePopUp(int levelNumber);
 
+  void Reflect(engine::Reflector& r) override;
   void Awake() override;
+  void Start() override;
+
+ private:
+  void OnProbeAnswered(bool online);
+  void ShowUpdateDialog();
 };

@@ -324,7 +324,7 @@ TEST_F(BallTest, ASecondFatalContactAfterTheFailSendsNothingMore) {
   ball->TriggerEntered(*Piece("Finish"));
   ASSERT_TRUE(gm->LevelFail_UI->activeSelf());
   int failEvents = Count("analytics");
-  EXPECT_GT(failEvents, 0);
+  EXPECT_GT(failEvents, 1);
   ball->TriggerEntered(*Piece("Finish"));
   ball->CollisionEntered(*Piece("GiftBox"));
   EXPECT_EQ(Count("analytics"), failEvents);
@@ -333,10 +333,11 @@ TEST_F(BallTest, ASecondFatalContactAfterTheFailSendsNothingMore) {
 TEST_F(BallTest, FinishAfterTheGoalFailsNothing) {
   StaticVariables::Is_LevelComplete = true;
   Savepoints::noSavePoints = true;
+  const int before = Count("analytics");  // the analytics SDK's start
   ball->TriggerEntered(*Piece("Finish"));
   EXPECT_TRUE(hit->isPlaying());
   EXPECT_FALSE(gm->LevelFail_UI->activeSelf());
-  EXPECT_EQ(Count("analytics"), 0);
+  EXPECT_EQ(Count("analytics"), before);
 }
 
 // ---- contact tables ----

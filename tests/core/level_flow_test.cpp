@@ -245,7 +245,7 @@ TEST_F(LevelFlowTest, AFailWithoutAMenuChoiceReportsLevelZero) {
   ASSERT_EQ(progression.size(), 1u);
   EXPECT_EQ(progression[0]["status"], "Fail");
   EXPECT_EQ(progression[0]["name"], "level_0");
-  auto pages = Analytics("page");
+  auto pages = Analytics("design");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0]["name"], "level_fail_0");
   RunFor(0.3f);
@@ -261,8 +261,8 @@ TEST_F(LevelFlowTest, AFailAfterTheGoalShowsNoPanelButStillReports) {
   gm->LevelFail_M();
   EXPECT_FALSE(Shown("LevelFail_UI"));
   EXPECT_TRUE(Shown("Controls_UI"));
-  ASSERT_EQ(Analytics("page").size(), 1u);
-  EXPECT_EQ(Analytics("page")[0]["name"], "level_fail_3");
+  ASSERT_EQ(Analytics("design").size(), 1u);
+  EXPECT_EQ(Analytics("design")[0]["name"], "level_fail_3");
 }
 
 TEST_F(LevelFlowTest, TheContinueOfferNeedsTheResumeFlagAndARunningLevel) {

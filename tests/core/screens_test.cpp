@@ -335,7 +335,7 @@ TEST_F(Screens, TheFirstPlayShowsTheTutorialAndTheNextStartsInput) {
   EXPECT_EQ(ui->LevelNumberIngame->text(), "Level 1");
   EXPECT_TRUE(HasEvent(capture, "ad", {{"op", "request"}, {"format", "interstitial"}}));
   EXPECT_TRUE(HasEvent(capture, "analytics", {{"status", "Start"}, {"name", "level_1"}}));
-  EXPECT_TRUE(HasEvent(capture, "analytics", {{"kind", "page"}, {"name", "level_start_1"}}));
+  EXPECT_TRUE(HasEvent(capture, "analytics", {{"kind", "design"}, {"name", "level_start_1"}}));
 
   ui->GameStart();  // from the tutorial screen
   EXPECT_FALSE(Shown(ui->tutorial_S));

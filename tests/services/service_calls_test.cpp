@@ -65,19 +65,7 @@ TEST_F(ServiceCallsTest, AdCallsCarryTheirFormatAndPlacement) {
   EXPECT_EQ(Last("ad")["op"], "banner_hide");
 }
 
-TEST_F(ServiceCallsTest, AnalyticsAndPromptsCarryTheirNamesAndLevels) {
-  progression->progressionEvent(sdk::analytics::ProgressionStatus::Fail, "level_0");
-  EXPECT_EQ(Last("analytics"),
-            (nlohmann::json{{"kind", "progression"}, {"status", "Fail"}, {"name", "level_0"}}));
-  pages->SetReachedPage("level_fail_0");
-  EXPECT_EQ(Last("analytics"), (nlohmann::json{{"kind", "page"}, {"name", "level_fail_0"}}));
-  pages->SetReachedPage(AnalyticsHandler_Pelmora::Page::LC_page, 12);
-  EXPECT_EQ(Last("analytics"),
-            (nlohmann::json{{"kind", "page"}, {"name", "LC_page"}, {"level", 12}}));
-  pages->SetReachedPage(AnalyticsHandler_Pelmora::Page::None);
-  EXPECT_EQ(Last("analytics")["name"], "None");
-  EXPECT_EQ(AnalyticsHandler_Pelmora::PageName(static_cast<AnalyticsHandler_Pelmora::Page>(42)),
-            "42");
+TEST_F(ServiceCallsTest, PromptsCarryTheirLevels) {
   rate->ShowRatePopUp(3);
   EXPECT_EQ(Last("analytics"),
             (nlohmann::json{{"kind", "prompt"}, {"name", "rate"}, {"level", 3}}));
