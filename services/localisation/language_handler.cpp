@@ -54,6 +54,7 @@ void LanguageHandler::SetCurrentLanguageIndex(int index) {
 }
 
 std::string LanguageHandler::GetCurrentLanguageText(const std::string& key) {
+  EnsureResetHook();  // the one-time warning below is per run
   Localization::TextReader* reader = Localization::TextReader::Instance.get();
   if (!reader) {
     if (!g_warnedNoTable) {
