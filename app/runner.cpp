@@ -16,6 +16,7 @@
 #include "app/summary.h"
 #include "app/trace_writer.h"
 #include "engine/app/application.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -498,7 +499,9 @@ json Session::StateFields() const {
           {"static", engine::StateDump::Statics()},
           {"progress", record("progress")},
           {"services", record("services")},
-          {"prefs", engine::Prefs::Dump()}};
+          {"prefs", engine::Prefs::Dump()},
+          {"timeScale", engine::Time::timeScale()},
+          {"volume", engine::AudioListener::volume()}};
 }
 
 int Session::Play() {

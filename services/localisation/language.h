@@ -9,7 +9,7 @@ namespace Localization {
 
 class Language {
  public:
-  std::string name;                                            // upper case, trimmed
+  std::string name;                                           // upper case, trimmed
   std::unordered_map<std::string, std::string> keyValuePair;  // English key -> text
 
   Language() = default;

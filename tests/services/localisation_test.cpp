@@ -83,10 +83,12 @@ struct TableCase {
 
 TEST_F(Localisation, TheTableIsReadByItsRules) {
   const std::vector<TableCase> cases = {
-      {"a title, English and Hindi followed by a blank", "Title\tEnglish\tHindi \nYes\tYes\tHaan\n",
+      {"a title, English and Hindi followed by a blank",
+       "Title\tEnglish\tHindi \nYes\tYes\tHaan\n",
        {"ENGLISH", "HINDI"},
        {{0, "Yes", "Yes"}, {1, "Yes", "Haan"}}},
-      {"the first row of a key wins in every language", "T\tEnglish\tFrench\nYes\tYes\tOui\nYes\tYep\tOuais\n",
+      {"the first row of a key wins in every language",
+       "T\tEnglish\tFrench\nYes\tYes\tOui\nYes\tYep\tOuais\n",
        {"ENGLISH", "FRENCH"},
        {{0, "Yes", "Yes"}, {1, "Yes", "Oui"}}},
       {"carriage returns: clean names, the last column keeps its CR",
@@ -97,7 +99,8 @@ TEST_F(Localisation, TheTableIsReadByItsRules) {
        "Key\tEnglish\tFrench\nOnly\tOnly\n\nBoth\tBoth\tLes deux\n",
        {"ENGLISH", "FRENCH"},
        {{0, "Only", "Only"}, {1, "Only", ""}, {1, "Both", "Les deux"}, {0, "", ""}}},
-      {"keys are exact: case and spaces count", "Key\tEnglish\nYes\tYes\n",
+      {"keys are exact: case and spaces count",
+       "Key\tEnglish\nYes\tYes\n",
        {"ENGLISH"},
        {{0, "yes", ""}, {0, "Yes ", ""}}},
       {"a header without languages", "Title only\nYes\tYes\n", {}, {}},
@@ -123,7 +126,7 @@ TEST_F(Localisation, LookupsNeverReadOutsideTheTable) {
     int storedIndex;
     const char* key;
     const char* text;
-  } cases[] = {{0, "Play", "Play"}, {2, "Yes", "Sí"},   {1, "Missing", ""},
+  } cases[] = {{0, "Play", "Play"}, {2, "Yes", "Sí"}, {1, "Missing", ""},
                {3, "Play", ""},     {99, "Play", ""}, {-1, "Play", ""}};
   for (const Case& c : cases) {
     LanguageHandler::SetCurrentLanguageIndex(c.storedIndex);
@@ -276,7 +279,8 @@ TEST_F(Localisation, PictureObserversShowThePictureOfTheLanguageAndKeepItBeyondT
   LanguageHandler::isSceneLoading = false;
   auto* tex = engine::Assets::Add(std::make_unique<engine::Texture2D>(1, 1));
   std::vector<engine::Ref<engine::Sprite>> flags;
-  for (int i = 0; i < 2; ++i) flags.emplace_back(engine::Sprite::Create(tex, {0, 0, 1, 1}, {0.5f, 0.5f}));
+  for (int i = 0; i < 2; ++i)
+    flags.emplace_back(engine::Sprite::Create(tex, {0, 0, 1, 1}, {0.5f, 0.5f}));
 
   engine::Runtime::Get().BeginBatch();  // the fields are set before the observers are enabled
   GameObject* ui = GameObject::Create("Flag");
@@ -343,16 +347,30 @@ TEST_F(PackagedTable, EveryRowHasATextInEveryLanguageAndEnglishIsItsKey) {
 TEST_F(PackagedTable, EveryObservedLabelOfTheShippedScenesAndEveryMessageHasARow) {
   TextReader* reader = Reader("MultiLanguageData");
   const auto& english = reader->allLanguages.at(0);
-  std::vector<std::string> keys = {
-      // messages of the services
-      "Internet Not Available", "Network Not Available", "Please Wait Ad Loading",
-      "Authentication Failed", "Please Update The Game To Latest Version", "Update", "Cancel",
-      "Do you want to exit", "Yes", "No", "Facebook App Not Installed", "WhatsApp Not Installed",
-      "Twitter App Not Installed", "Instagram App Not Installed", "Please Agree Privacy Policy",
-      "Please Agree User Agreement", "Thank You for Your Feedback",
-      "Please Select At Least One Friend", "Coins Added Successfully", "Keys Added Successfully",
-      "Hoverboards Added Successfully", "Wings Added Successfully",
-      "Scorebooster Added Successfully"};
+  std::vector<std::string> keys = {// messages of the services
+                                   "Internet Not Available",
+                                   "Network Not Available",
+                                   "Please Wait Ad Loading",
+                                   "Authentication Failed",
+                                   "Please Update The Game To Latest Version",
+                                   "Update",
+                                   "Cancel",
+                                   "Do you want to exit",
+                                   "Yes",
+                                   "No",
+                                   "Facebook App Not Installed",
+                                   "WhatsApp Not Installed",
+                                   "Twitter App Not Installed",
+                                   "Instagram App Not Installed",
+                                   "Please Agree Privacy Policy",
+                                   "Please Agree User Agreement",
+                                   "Thank You for Your Feedback",
+                                   "Please Select At Least One Friend",
+                                   "Coins Added Successfully",
+                                   "Keys Added Successfully",
+                                   "Hoverboards Added Successfully",
+                                   "Wings Added Successfully",
+                                   "Scorebooster Added Successfully"};
   // The keys of every observer in the shipped scenes and prefabs.
   size_t observed = 0;
   for (const char* folder : {"/data/scenes", "/data/prefabs"}) {
