@@ -193,9 +193,8 @@ void Session::ConfigureServices() {
   engine::net::SetOffline(sc_.offline);
   if (sc_.offline) {
     engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
-    sdk::device::DeviceSettings none;
-    none.reachability = sdk::device::Reachability::NotReachable;
-    sdk::device::Simulated().Configure(none);
+    // Only the network goes: the device's other settings (its clock) stay as configured.
+    sdk::device::Simulated().Fire({{"reachability", "none"}});
   }
 
   bool wantsServer = sc_.hasHttp;
