@@ -2,27 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/state_dump.h"
-
 REGISTER_COMPONENT(IPCheckpointManager);
 REGISTER_COMPONENT(IPGameObject);
 REGISTER_COMPONENT(IPSwitchableObject);
-
-namespace {
-// The registered kit objects as the runner's state line shows them, by object name.
-const bool kRegistryDump = [] {
-  engine::StateDump::Register("IPCheckpointManager", [] {
-    nlohmann::json out = nlohmann::json::object();
-    for (IPGameObject* o : IPCheckpointManager::Registered()) {
-      nlohmann::json entry{{"active", o->gameObject().activeSelf()}};
-      if (auto* s = dynamic_cast<IPSwitchableObject*>(o)) entry["activated"] = s->activated;
-      out[o->gameObject().name()] = std::move(entry);
-    }
-    return out;
-  });
-  return true;
-}();
-}  // namespace
 
 // ---- IPCheckpointManager ----
 
