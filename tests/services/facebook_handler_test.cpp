@@ -1,0 +1,245 @@
+// The social network handler: start of the SDK, sign-in with read permissions, the picture and
+// name requests and their answers, sharing the configured link, sign-out; answers that arrive on
+// the SDK's own thread are handled on the main thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "sdk/native/simulated_plugin.h"
+#include "sdk/social/simulated_social.h"
+#include "services/config/server_data_handler.h"
+#include "tests/services/signin_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using nlohmann::json;
+
+constexpr const char* kPicture = "/me/picture?g&width=128&height=128&redirect=false";
+const std::string kGraphPicture = std::string("graph ") + kPicture;
+const std::string kGraphName = "graph me?fields=name";
+
+std::string EncodePng(int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w * h * 4), 200);
+  std::string out;
+  stbi_write_png_to_func(
+      [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size);
+      },
+      &out, w, h, 4, rgba.data(), w * 4);
+  return out;
+}
+
+class SocialHandlerTest : public SignInTest {
+ protected:
+  // Runs frames until `done` holds (file reads complete on a worker thread), at most ~2 s.
+  template <class F>
+  void FramesUntil(F done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  void Configure(const json& settings) { sdk::social::Simulated().Configure(settings); }
+  // Answers to the two profile requests.
+  static json Graph(json picture, json name) {
+    return {{kPicture, std::move(picture)}, {"me?fields=name", std::move(name)}};
+  }
+};
+
+TEST_F(SocialHandlerTest, InitialisesTheSdkOnceAndActivatesTheApp) {
+  FacebookHandler_Pelmora* social = Social();
+  social->Initialize();
+  EXPECT_EQ(SocialOps(), (Strings{"init"}));
+  EXPECT_FALSE(social->isInitialized);
+  Frames(1);
+  EXPECT_EQ(SocialOps(), (Strings{"init", "init_result", "activate"}));
+  EXPECT_TRUE(social->isInitialized);
+
+  social->Initialize();  // already initialised: only the activation
+  EXPECT_EQ(SocialOps(), (Strings{"init", "init_result", "activate", "activate"}));
+}
+
+TEST_F(SocialHandlerTest, ASignInAsksForReadPermissionsThenThePictureAndTheName) {
+  Configure({{"user", {{"name", "Ann"}}},
+             {"graph", Graph(json{{"data", {{"url", ""}}}}, json{{"name", "Ann Lee"}})}});
+  FacebookHandler_Pelmora* social = Social();
+  social->Login();
+  Frames(1);
+  auto logins = Events("social");
+  ASSERT_GE(logins.size(), 2u);
+  EXPECT_EQ(logins[1], (json{{"op", "login"},
+                             {"permissions", {"public_profile", "email", "user_friends"}}}));
+  // Without the app on the device the share dialog goes through the web, before anything else.
+  EXPECT_EQ(logins[0], (json{{"op", "share_mode"}, {"mode", "web"}}));
+  EXPECT_EQ(outcomes, (Strings{"FB authenticated 1", "FB share"}));
+  Frames(1);
+  EXPECT_EQ(SocialOps(), (Strings{"share_mode", "login", "login_result", kGraphPicture, kGraphName,
+                                  "graph_result " + std::string(kPicture),
+                                  "graph_result me?fields=name"}));
+  EXPECT_EQ(outcomes, (Strings{"FB authenticated 1", "FB share", "FB name Ann Lee"}));
+  EXPECT_EQ(social->userName, "Ann Lee");
+
+  // Signed in already: no dialog, the same outcomes at once.
+  outcomes.clear();
+  capture->events.clear();
+  social->Login();
+  EXPECT_EQ(outcomes, (Strings{"FB authenticated 1", "FB share"}));
+  EXPECT_EQ(SocialOps(), (Strings{"share_mode", kGraphPicture, kGraphName}));
+}
+
+TEST_F(SocialHandlerTest, TheSocialAppOnTheDeviceKeepsTheShareDialogAsItIs) {
+  sdk::native::Simulated().Configure(json{{"installed", {"com.facebook.katana"}}});
+  Social()->Login();
+  EXPECT_EQ(SocialOps(), (Strings{"login"}));
+}
+
+TEST_F(SocialHandlerTest, ARefusedOrFailedSignInSendsOnlyTheFailure) {
+  for (const char* answer : {"cancel", "error"}) {
+    SCOPED_TRACE(answer);
+    Configure({{"login", answer}});
+    outcomes.clear();
+    capture->events.clear();
+    Social()->Login();
+    Frames(2);
+    EXPECT_EQ(outcomes, (Strings{"FB failed"}));
+    EXPECT_EQ(SocialOps(), (Strings{"share_mode", "login", "login_result"}));
+  }
+}
+
+TEST_F(SocialHandlerTest, OfflineTheSignInStopsWithAToastAndOfflineAnswersFetchNothing) {
+  hub->isInternetAvailable = false;
+  Social()->Login();
+  EXPECT_EQ(SocialOps(), (Strings{"share_mode"}));  // switched before the test of the network
+  EXPECT_EQ(Toasts(), (Strings{"Internet Not Available"}));
+  EXPECT_TRUE(outcomes.empty());
+
+  // The network goes away while the dialog is open: signed in, but no profile requests.
+  hub->isInternetAvailable = true;
+  capture->events.clear();
+  Social()->Login();
+  hub->isInternetAvailable = false;
+  Frames(2);
+  EXPECT_EQ(outcomes, (Strings{"FB authenticated 1", "FB share"}));
+  EXPECT_EQ(SocialOps(), (Strings{"share_mode", "login", "login_result"}));
+}
+
+TEST_F(SocialHandlerTest, AnswersOnTheSdkThreadReachTheEventsOnTheMainThread) {
+  Configure({{"thread", "worker"}, {"graph", Graph(json{{"data", json::object()}}, json{{"name", "Bo"}})}});
+  Social()->Login();
+  Frames(10);  // the answers, then the main-thread queue's drains
+  EXPECT_EQ(outcomes, (Strings{"FB authenticated 1", "FB share", "FB name Bo"}));
+  EXPECT_EQ(onMainThread, (std::vector<bool>{true, true, true}));
+}
+
+// Graph answers that carry an error or lack what they should hold are an error line each and
+// send nothing; a picture answer without an address downloads nothing.
+TEST_F(SocialHandlerTest, GraphAnswersThatHoldNoNameOrPictureSendNothing) {
+  struct Case {
+    const char* what;
+    json picture, name;
+    std::string pictureLine, nameLine;
+  } cases[] = {
+      {"errors", json{{"error", "picture refused"}}, json{{"error", "name refused"}},
+       "picture refused", "name refused"},
+      {"no url, no name", json{{"data", {{"width", 128}}}}, json{{"id", "7"}},
+       "Facebook picture answer holds no picture address; no picture loaded",
+       "Facebook name answer holds no name; no name loaded"},
+      {"no data, a number", json{{"url", "x"}}, json{{"name", 5}},
+       "Facebook picture answer holds no picture address; no picture loaded",
+       "Facebook name answer holds no name; no name loaded"},
+      {"malformed", "{\"data\": ", "not json",
+       "Facebook picture answer holds no picture address; no picture loaded",
+       "Facebook name answer holds no name; no name loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Configure({{"logged_in", true}, {"graph", Graph(c.picture, c.name)}});
+    capture->logs.clear();
+    capture->events.clear();
+    outcomes.clear();
+    Social()->Login();
+    Frames(3);
+    EXPECT_EQ(outcomes, (Strings{"FB authenticated 1", "FB share"}));
+    EXPECT_EQ(Errors(), (Strings{c.pictureLine, c.nameLine}));
+    EXPECT_TRUE(Events("http").empty());
+  }
+}
+
+TEST_F(SocialHandlerTest, APictureAddressIsDownloadedAndSentAsASpriteOverTheWholeImage) {
+  std::string png = data.Write("me.png", EncodePng(4, 3));
+  Configure({{"logged_in", true},
+             {"graph", Graph(json{{"data", {{"url", "file://" + png}}}}, json{{"name", "Cy"}})}});
+  Social()->Login();
+  FramesUntil([&] { return !pictures.empty(); });
+  ASSERT_EQ(pictures.size(), 1u);
+  engine::Sprite* sprite = pictures[0];
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_NE(sprite->texture(), nullptr);
+  EXPECT_EQ(sprite->rect(), engine::Rect(0, 0, 4, 3));
+  EXPECT_EQ(sprite->pivot().x, 0);
+  EXPECT_EQ(sprite->pivot().y, 0);
+  EXPECT_EQ(sprite->texture()->width(), 4);
+
+  // A picture that cannot be downloaded: no event and no line.
+  Configure({{"logged_in", true},
+             {"graph", Graph(json{{"data", {{"url", "file://" + data.File("gone.png")}}}},
+                             json{{"name", "Cy"}})}});
+  pictures.clear();
+  capture->logs.clear();
+  capture->events.clear();
+  Social()->Login();
+  FramesUntil([&] { return !Events("http").empty(); });
+  Frames(2);
+  EXPECT_EQ(Events("http").size(), 1u);
+  EXPECT_TRUE(pictures.empty());
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST(PictureAddressTest, TheAddressUnderData) {
+  EXPECT_EQ(FacebookHandler_Pelmora::DeserializePictureUrl(
+                R"({"data": {"height": 128, "url": "https://pics.example/1.jpg"}})"),
+            "https://pics.example/1.jpg");
+  for (const char* answer : {"", "[]", "{}", R"({"data": []})", R"({"data": {"url": 3}})"})
+    EXPECT_EQ(FacebookHandler_Pelmora::DeserializePictureUrl(answer), "") << answer;
+}
+
+TEST_F(SocialHandlerTest, SharesTheConfiguredLinkAndLogsACancelledOrFailedShare) {
+  FacebookHandler_Pelmora* social = Social();
+  social->FacebookshareMainThread();  // no configuration holder yet
+  EXPECT_TRUE(SocialOps().empty());
+
+  auto* config = services->AddComponent<ServerDataHandler>();
+  config->BaseData.Share.FacebookShare = "https://share.example/ball";
+  Configure({{"share", {"success", "cancel", "error"}}});
+  for (int i = 0; i < 3; ++i) social->FacebookshareMainThread();
+  Frames(1);
+  auto shares = Events("social");
+  ASSERT_EQ(shares.size(), 6u);
+  EXPECT_EQ(shares[0], (json{{"op", "share"},
+                             {"url", "https://share.example/ball"},
+                             {"title", ""},
+                             {"description", ""},
+                             {"photo", ""}}));
+  EXPECT_EQ(Errors(), (Strings{"Facebook share cancelled", "Share failed"}));
+
+  config->BaseData.Share.FacebookShare.clear();
+  capture->events.clear();
+  social->FacebookshareMainThread();
+  EXPECT_TRUE(SocialOps().empty());
+}
+
+TEST_F(SocialHandlerTest, SignOutLogsOutOnlyASignedInUser) {
+  Social()->SignOut();
+  EXPECT_TRUE(SocialOps().empty());
+  Configure({{"logged_in", true}});
+  Social()->SignOut();
+  EXPECT_EQ(SocialOps(), (Strings{"logout"}));
+}
+
+}  // namespace
