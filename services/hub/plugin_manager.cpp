@@ -98,6 +98,7 @@ void PluginManager::Reflect(engine::Reflector& r) {
   r.m("RateUS", &PluginManager::RateUS);
   r.m("MoreGames", &PluginManager::MoreGames);
   r.m("CreateDefaultServerJSON", &PluginManager::CreateDefaultServerJSON);
+  ReflectSignIn(r);
 }
 
 void PluginManager::Awake() {

@@ -10,6 +10,7 @@
 // first hub and the services beside it stay the ones in use and the start-up runs once.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "services/analytics/analytics_handler.h"
 #include "services/config/ads.h"
 #include "services/hub/date_time.h"
+#include "services/signin/login_handler.h"
 
 class PluginManager : public engine::Behaviour {
  public:
@@ -97,11 +99,24 @@ class PluginManager : public engine::Behaviour {
   void ShowLevelFailedInterstitialAd();
   void ShowSharePopUp(int levelNumber);
 
+  // ---- sign-in (plugin_manager_signin.cpp); each needs the game-services handler ----
+  void Login(LoginHandler::LoginType loginType);  // on LoginHandler.Instance
+  void ShowAcheivments();
+  void ShowLeaderboard();
+  void UnlockAchievment(const std::string& id);
+  void PushScoreToLeaderboard(const std::string& id, int64_t score);
+  void GoogleSignIn();  // signs out when signed in, else signs in
+  void GoogleSignInOnStart();
+  // The game-services sign-in state, passed on to the services-to-game bridge.
+  void OnSignIn(bool isSignIn);
+  void OnSignOut(bool isSignIn);
+
   void Reflect(engine::Reflector& r) override;
   void Awake() override;
   void Start() override;
 
  private:
+  void ReflectSignIn(engine::Reflector& r);
   void OnProbeAnswered(bool online);
   void ShowUpdateDialog();
 };
