@@ -3,6 +3,7 @@
 // the SDK's own thread are handled on the main thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -199,6 +200,41 @@ TEST_F(SocialHandlerTest, APictureAddressIsDownloadedAndSentAsASpriteOverTheWhol
   EXPECT_EQ(Events("http").size(), 1u);
   EXPECT_TRUE(pictures.empty());
   EXPECT_TRUE(Errors().empty());
+}
+
+// Handlers subscribe and unsubscribe from several threads while the main thread raises: no
+// handler that stays subscribed is lost.
+TEST(SocialEventsTest, TheEventsTakeSubscribersFromAnyThread) {
+  using FB = FacebookHandler_Pelmora;
+  const size_t before = FB::FacebookLoadName.size();  // handlers of earlier tests
+  std::atomic<int> calls{0};
+  std::vector<std::thread> threads;
+  std::vector<std::vector<int>> kept(8);
+  std::atomic<bool> done{false};
+  std::thread raiser([&] {
+    while (!done) FB::FacebookLoadName.Raise("x");
+  });
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        int token = FB::FacebookLoadName.Subscribe([&](std::string) { ++calls; });
+        if (i % 2) {
+          FB::FacebookLoadName.Unsubscribe(token);
+        } else {
+          kept[t].push_back(token);
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  done = true;
+  raiser.join();
+  calls = 0;
+  FB::FacebookLoadName.Raise("y");
+  EXPECT_EQ(calls, 8 * 100);
+  for (auto& tokens : kept)
+    for (int token : tokens) FB::FacebookLoadName.Unsubscribe(token);
+  EXPECT_EQ(FB::FacebookLoadName.size(), before);
 }
 
 TEST(PictureAddressTest, TheAddressUnderData) {

@@ -139,6 +139,21 @@ TEST_F(FriendsPageTest, SelectAllChecksEveryRowAndTheRowsKeepTheSelection) {
   EXPECT_EQ(Toasts(), (Strings{"Please Select At Least One Friend"}));
 }
 
+TEST_F(FriendsPageTest, ARowShowsItsPictureWithThePivotAtTheCentre) {
+  Open();
+  ShowFriends({Friend("a", "Ann")});
+  UserItem* row = Rows()[0];
+  engine::Texture2D picture(6, 4);
+  row->MyPictureCallback(&picture);
+  EXPECT_EQ(row->PlayerProfilePic.get(), &picture);
+  engine::Sprite* shown = row->ProfilePicture->sprite();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->rect(), engine::Rect(0, 0, 6, 4));
+  EXPECT_EQ(shown->pivot().x, 0.5f);
+  EXPECT_EQ(shown->pivot().y, 0.5f);
+  EXPECT_EQ(UserItem::DeserializePictureUrl(R"({"data": {"url": "x"}})"), "");
+}
+
 TEST_F(FriendsPageTest, AnEmptyOrNullFriendListBuildsNothing) {
   Open();
   ShowFriends({});
