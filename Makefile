@@ -2,7 +2,7 @@
 PRESET ?= release
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test asan clang bench clean
+.PHONY: all setup build run test asan clang fuzz tsan bench clean
 
 # Plain `make` builds.
 all: build
@@ -30,6 +30,16 @@ clang: setup
 	@cmake --preset clang >/dev/null
 	@cmake --build --preset clang -j $(JOBS)
 	@ctest --preset clang
+
+# The fuzz targets, each run for a bounded time on its seeds (scripts/fuzz).
+fuzz: setup
+	@bash scripts/fuzz
+
+# The thread sanitizer over the tests of work crossing threads.
+tsan: setup
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.2; done

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,21 @@ TEST(ImageDecode, BadOrOversizedImagesAreRefused) {
     EXPECT_FALSE(DecodeImage(Bytes(c.bytes), t, &error, c.limits));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(t.width(), 1);
+  }
+}
+
+// Files on which the earlier decoder read outside its Huffman tables (found by the fuzz target):
+// refused with a reason, like any damaged image.
+TEST(ImageDecode, FilesThatBrokeTheEarlierDecoderAreRefused) {
+  for (const char* name : {"old-decoder-huffman-overrun.jpg", "old-decoder-huffman-assert.jpg"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(BALLGAME_FIXTURES_DIR) + "/images/" + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << "fixture missing";
+    Texture2D t(1, 1);
+    std::string error;
+    EXPECT_FALSE(DecodeImage(Bytes(bytes), t, &error));
+    EXPECT_NE(error.find("JPEG"), std::string::npos) << error;
   }
 }
 
