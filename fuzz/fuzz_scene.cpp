@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "engine/app/application.h"
 #include "engine/core/engine.h"
+#include "engine/net/web_request.h"
 #include "engine/scene/scene_manager.h"
 
 namespace {
@@ -30,8 +32,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fs::create_directories(t + "/scenes");
   for (const char* sub : {"prefabs", "assets", "resources"}) {
     std::error_code ec;
-    fs::create_directory_symlink(std::string(BALLGAME_SOURCE_DIR) + "/data/" + sub,
-                                 t + "/" + sub, ec);
+    fs::create_directory_symlink(std::string(BALLGAME_SOURCE_DIR) + "/data/" + sub, t + "/" + sub,
+                                 ec);
   }
   std::ofstream(t + "/scenes/index.json") << R"({"scenes": ["Fuzz"]})";
   std::atexit([] {
@@ -39,16 +41,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fs::remove_all(Folder(), ec);
   });
   engine::Log::SetSink([](engine::LogLevel, const std::string&) {});
+  // Scene data may name addresses: nothing leaves the machine.
+  engine::net::SetOffline(true);
   engine::AppSettings settings;
   settings.persistentDataPath = t + "/persistent";
   settings.dataPath = t;
   engine::Application::Configure(settings);
+  engine::SceneManager::UseDataFolder(t);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::Runtime::Reset();
-  engine::SceneManager::UseDataFolder(Folder());
   std::ofstream(Folder() + "/scenes/Fuzz.json", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   engine::SceneManager::LoadSceneNow("Fuzz");

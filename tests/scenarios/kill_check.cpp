@@ -69,7 +69,8 @@ Found ReadCheckTrace(const std::string& trace) {
       f.problem = level + ": " + text;
       return f;
     }
-    if (std::sscanf(text.c_str(), "churn record=%ld pref=%ld", &f.record, &f.pref) == 2) f.ok = true;
+    if (std::sscanf(text.c_str(), "churn record=%ld pref=%ld", &f.record, &f.pref) == 2)
+      f.ok = true;
   }
   if (!f.ok) f.problem = "no churn line in " + trace;
   return f;
@@ -91,14 +92,14 @@ int main(int argc, char** argv) {
                                  : static_cast<unsigned>(std::time(nullptr));
   std::cout << "kill_check: " << runs << " runs, seed " << seed << "\n";
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> delayMs(30, 900);
+  std::uniform_int_distribution<int> delayMs(0, 600);
 
   fs::remove_all(work);
   fs::create_directories(work);
   const std::string persistent = (work / "persistent").string();
   const std::string churn = (work / "churn.json").string(), check = (work / "check.json").string();
-  WriteScenario(churn, {{"scene", "Churn"}, {"data", data}, {"persistent", persistent},
-                        {"duration", 600}});
+  WriteScenario(
+      churn, {{"scene", "Churn"}, {"data", data}, {"persistent", persistent}, {"duration", 600}});
   WriteScenario(check, {{"scene", "Churn"},
                         {"data", data},
                         {"persistent", persistent},
@@ -111,8 +112,19 @@ int main(int argc, char** argv) {
   long lastRecord = 0, lastPref = 0;
   int advanced = 0;
   for (int i = 0; i < runs; ++i) {
-    int ms = delayMs(rng);
+    // One kill in four lands anywhere from the start (reading, the first writes); the others
+    // once the writer is at work, however long the start takes on this build.
+    const bool early = rng() % 4 == 0;
+    const int ms = early ? delayMs(rng) : delayMs(rng) / 2;
+    const fs::path record = fs::path(persistent) / "SaveData.sd";
+    std::error_code ec;
+    const auto before = fs::last_write_time(record, ec);
     pid_t pid = Start(runner, churn, (work / "churn.trace").string());
+    for (int waited = 0; !early && waited < 30000; waited += 2) {
+      auto now = fs::last_write_time(record, ec);
+      if (!ec && now != before) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     kill(pid, SIGKILL);
     Wait(pid);
@@ -120,7 +132,8 @@ int main(int argc, char** argv) {
     const std::string trace = (work / ("check-" + std::to_string(i) + ".trace")).string();
     int rc = Wait(Start(runner, check, trace));
     std::ostringstream where;
-    where << "run " << i << " (killed after " << ms << " ms, seed " << seed << "): ";
+    where << "run " << i << " (killed " << ms << " ms after "
+          << (early ? "its start" : "its first write") << ", seed " << seed << "): ";
     if (rc != 0) return Fail(where.str() + "the reading start exited " + std::to_string(rc));
     Found f = ReadCheckTrace(trace);
     if (!f.ok) return Fail(where.str() + f.problem);
@@ -129,9 +142,9 @@ int main(int argc, char** argv) {
                   std::to_string(f.pref) + " are not the old and the new step");
     }
     if (f.record < lastRecord || f.pref < lastPref) {
-      return Fail(where.str() + "stored data lost: record " + std::to_string(f.record) +
-                  " after " + std::to_string(lastRecord) + ", preference " +
-                  std::to_string(f.pref) + " after " + std::to_string(lastPref));
+      return Fail(where.str() + "stored data lost: record " + std::to_string(f.record) + " after " +
+                  std::to_string(lastRecord) + ", preference " + std::to_string(f.pref) +
+                  " after " + std::to_string(lastPref));
     }
     for (auto& e : fs::directory_iterator(persistent)) {
       std::string name = e.path().filename().string();
