@@ -11,6 +11,7 @@
 #include "engine/storage/prefs.h"
 #include "engine/ui/text.h"
 #include "sdk/device/device.h"
+#include "services/bridge/bridge_manager.h"
 #include "services/bridge/pelmora_lib_handler.h"
 #include "services/config/game_constants.h"
 #include "services/config/server_data_handler.h"
@@ -28,9 +29,11 @@ namespace {
   engine::StateDump::Register("PluginManager", []() -> nlohmann::json {
     PluginManager* h = PluginManager::Instance.get();
     if (!h) return nullptr;
-    return {{"isInternetAvailable", h->isInternetAvailable},
-            {"currentDateTime", h->currentDateTime.ToString()},
-            {"CurrentDateTime", h->CurrentDateTime().ToString()}};
+    nlohmann::json state = {{"isInternetAvailable", h->isInternetAvailable},
+                            {"currentDateTime", h->currentDateTime.ToString()},
+                            {"CurrentDateTime", h->CurrentDateTime().ToString()}};
+    state.update(h->AdState());
+    return state;
   });
   return true;
 }();
@@ -99,6 +102,7 @@ void PluginManager::Reflect(engine::Reflector& r) {
   r.m("MoreGames", &PluginManager::MoreGames);
   r.m("CreateDefaultServerJSON", &PluginManager::CreateDefaultServerJSON);
   ReflectSignIn(r);
+  ReflectAds(r);
 }
 
 void PluginManager::Awake() {
@@ -254,8 +258,14 @@ engine::Routine PluginManager::loadExitGameTexture() {
 
 void PluginManager::ShowToast(const std::string& message) {
   if (engine::GameObject* panel = toastPopUp.get()) {
-    if (auto* text = panel->GetComponentInChildren<engine::Text>(true)) text->SetText(message);
-    engine::Trace::Emit("toast", {{"text", message}, {"native", false}});
+    // The bridge words reward messages ("250 Coins Added Successfully") in the language.
+    auto* text = panel->GetComponentInChildren<engine::Text>(true);
+    if (BridgeManager_Pelmora* words = BridgeManager_Pelmora::Instance.get()) {
+      words->ToastContent(message);
+    } else if (text) {
+      text->SetText(message);
+    }
+    engine::Trace::Emit("toast", {{"text", text ? text->text() : message}, {"native", false}});
     if (ToastPopupScript* slide = ToastPopupScript::Instance.get()) slide->ShowToast();
   } else if (PelmoraLibHandler_Pelmora* bridge = PelmoraLibHandler_Pelmora::Instance.get()) {
     bridge->ShowToast(message);

@@ -17,6 +17,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/texture.h"
+#include "services/ads/ad_walk.h"
 #include "services/ads/reward_type.h"
 #include "services/analytics/analytics_handler.h"
 #include "services/config/ads.h"
@@ -39,11 +40,17 @@ class PluginManager : public engine::Behaviour {
   bool isInternetAvailable = false;  // the probe's answer; false until it answers
   DateTime currentDateTime;          // server (or local) time when it was received
 
-  // ---- ad state (the ad operations below move it) ----
-  ADS LoadedAd = ADS::NONE;          // interstitial
-  ADS LoadedRewardedAd = ADS::NONE;  // rewarded video
-  static inline int RotationInterstitialAdsPreference = -1;
-  static inline int RotationRewardedAdsPreference = -1;
+  // ---- ad state (the ad operations below move it; it lasts for the whole run) ----
+  ADS LoadedAd = ADS::NONE;                          // interstitial
+  int RequestInterstitialIndex = 0;                  // list index of the current attempt
+  int BackupRotationalInterstitialAdsCountInGame = 0;  // its attempt number, from 1
+  static inline int RotationInterstitialAdsPreference = -1;  // rotation position in the list
+  static inline int LevelFailCount = 0;  // level-failed interstitial requests in this process
+  ADS LoadedRewardedAd = ADS::NONE;                  // rewarded video
+  int RewardedVideoAdIndex = 0;                      // list index of the current attempt
+  int BackupRotationalRewardedAdsCountInGame = 0;    // its attempt number, from 1
+  static inline int RotationRewardedAdsPreference = -1;  // rotation position in the list
+  RewardType_Pelmora RewardPlacement = RewardType_Pelmora::Revive;  // of the video last shown
 
   // ---- clock ----
   // The received time plus the real seconds since the app started.
@@ -91,12 +98,43 @@ class PluginManager : public engine::Behaviour {
   // Writes reference configuration records to the log as JSON (a developer's aid).
   void CreateDefaultServerJSON();
 
-  // ---- ads and prompts that the game calls (each reported to the trace) ----
-  void RequestRewardedVideoAd();
+  // ---- interstitials (none of these tells the caller whether an ad was shown) ----
+  // Prepares an interstitial the way the configured showing type walks the network list.
   void RequestInterstitial();
-  void ShowRewardedVideoAd(RewardType_Pelmora placement);
+  // The request from list index `index` (also the rotation step's and the fail-over's).
+  void RequestInterstitial(int index);
+  void RequestRotationInterstitialAd();
+  // Shows the interstitial in hand, if any.
+  void ShowInterstialAd();
+  // Each sends its page event at once and shows the interstitial in hand after its configured
+  // delay of game time, on this persistent object (the caller may reload its scene at once).
   void ShowLevelCompletedInterstitialAd();
+  void ShowPauseToHomeInterstitalAd();
+  // After every failure, or with `isalterAds` after every other one (counted in LevelFailCount).
   void ShowLevelFailedInterstitialAd();
+  void OnAdmobInitialized();
+
+  // ---- rewarded videos ----
+  // Prepares a rewarded video the way the configured showing type walks the network list.
+  void RequestRewardedVideoAd();
+  void RequestRewardedVideoAd(int index);
+  void RequestRotationRewardedAd();
+  // Shows the video in hand for `placement`; a toast when offline or when none is in hand.
+  // A video that closes after its reward pays the placement later, on the main thread.
+  void ShowRewardedVideoAd(RewardType_Pelmora placement);
+  // The SDK's close of a rewarded video, with and without its reward (any thread): both post
+  // their work to the main thread.
+  static void OnRewardedVideoFinished();
+  static void OnRewardVideoMiddleClosed();
+
+  // The walk of each ad kind over its configured list, on this hub's fields.
+  AdWalk InterstitialWalk();
+  AdWalk RewardedWalk();
+
+  // The ad fields, for the runner's state line.
+  nlohmann::json AdState() const;
+
+  // Offers the share pop-up after the level `levelNumber` (reported to the trace).
   void ShowSharePopUp(int levelNumber);
 
   // ---- sign-in (plugin_manager_signin.cpp); each needs the game-services handler ----
@@ -118,5 +156,8 @@ class PluginManager : public engine::Behaviour {
  private:
   void ReflectSignIn(engine::Reflector& r);
   void OnProbeAnswered(bool online);
+  // The ad operations callable by name.
+  void ReflectAds(engine::Reflector& r);
+  engine::Routine ShowInterstitialAfter(float delay);
   void ShowUpdateDialog();
 };

@@ -9,6 +9,7 @@
 #include "services/ads/iron_source_handler.h"
 #include "services/analytics/analytics_handler.h"
 #include "services/analytics/game_analytics_handler.h"
+#include "services/config/server_data_handler.h"
 #include "services/hub/plugin_manager.h"
 #include "tests/core/state_fixture.h"
 #include "tests/support/expect_vector.h"
@@ -77,7 +78,11 @@ class LevelFlowTest : public StateTest {
     handler = MakeHandler();
     if (withServices) {
       GameObject* hub = GameObject::Create("Services");
-      hub->AddComponent<PluginManager>();
+      // An online hub with a rewarded network and without its own start-up.
+      PluginManager* plugin = hub->AddComponent<PluginManager>();
+      plugin->set_enabled(false);
+      plugin->isInternetAvailable = true;
+      hub->AddComponent<ServerDataHandler>()->BaseData.RewardVideoAds = {ADS::IRONSOURCE};
       hub->AddComponent<IronSourceHandler>();
       hub->AddComponent<AnalyticsHandler_Pelmora>();
       hub->AddComponent<GameAnalytics_Handler_Pelmora>();
@@ -168,12 +173,12 @@ TEST_F(LevelFlowTest, StartSetsTheLevelNumbersKeyGoalAndAsksForAdsWhenTheService
   EXPECT_EQ(engine::Prefs::GetInt("CollectedKeys", -1), 0);
   EXPECT_EQ(gm->my_playerBall.get(), ball);
   ExpectNear(ball->transform().position(), {0, 1, 0}, 1e-4f);
-  auto ads = Events("ad");
-  ASSERT_EQ(ads.size(), 2u);
-  EXPECT_EQ(ads[0]["op"], "request");
-  EXPECT_EQ(ads[0]["format"], "rewarded");
-  EXPECT_EQ(ads[1]["op"], "banner_show");
-  EXPECT_EQ(ads[1]["position"], "Bottom");
+  EXPECT_EQ(PluginManager::Instance->LoadedRewardedAd, ADS::LOADING) << "a rewarded video asked for";
+  bool banner = false;
+  for (const auto& ad : Events("ad")) {
+    banner = banner || (ad["op"] == "banner_show" && ad.value("position", "") == "bottom");
+  }
+  EXPECT_TRUE(banner) << "the banner is loaded at the bottom";
 }
 
 TEST_F(LevelFlowTest, AGameSceneStartedOnItsOwnAsksNoMissingService) {

@@ -20,9 +20,11 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "services/ads/iron_source_handler.h"
 #include "services/analytics/analytics_handler.h"
 #include "services/analytics/game_analytics_handler.h"
 #include "services/bridge/game_link.h"
+#include "services/config/server_data_handler.h"
 #include "services/hub/plugin_manager.h"
 #include "tests/support/capture.h"
 #include "tests/support/temp_dir.h"
@@ -316,7 +318,9 @@ TEST_F(Screens, LevelCompletePaysWhatThePreviousLevelLeftInTheLevelCoins) {
 
 TEST_F(Screens, TheFirstPlayShowsTheTutorialAndTheNextStartsInput) {
   GameObject* hub = Object("Hub");
-  hub->AddComponent<PluginManager>();
+  PluginManager* plugin = hub->AddComponent<PluginManager>();
+  hub->AddComponent<ServerDataHandler>()->BaseData.InterstitialAds = {ADS::IRONSOURCE};
+  hub->AddComponent<IronSourceHandler>();
   hub->AddComponent<GameAnalytics_Handler_Pelmora>();
   hub->AddComponent<AnalyticsHandler_Pelmora>();
   uiManager* ui = MakeHud();
@@ -333,7 +337,7 @@ TEST_F(Screens, TheFirstPlayShowsTheTutorialAndTheNextStartsInput) {
   EXPECT_TRUE(Record().tutorialcheck);
   EXPECT_TRUE(ui->isNewLevel);
   EXPECT_EQ(ui->LevelNumberIngame->text(), "Level 1");
-  EXPECT_TRUE(HasEvent(capture, "ad", {{"op", "request"}, {"format", "interstitial"}}));
+  EXPECT_EQ(plugin->LoadedAd, ADS::LOADING) << "an interstitial asked for";
   EXPECT_TRUE(HasEvent(capture, "analytics", {{"status", "Start"}, {"name", "level_1"}}));
   EXPECT_TRUE(HasEvent(capture, "analytics", {{"kind", "design"}, {"name", "level_start_1"}}));
 

@@ -7,6 +7,9 @@
 //                                             key with an equal value; numbers to 1e-4; lists
 //                                             element by element), after the previous match
 //   absent {"ev": "log", "level": "error"}    no trace line contains this
+//   allow {"ev": "log", "text": "..."}        `absent` skips trace lines that contain this (a
+//                                             line the system writes on purpose, e.g. a
+//                                             diagnostic at error level)
 //   count 1 {"ev": "state"}                   exactly that many trace lines contain this
 //   exit 2                                    the expected exit code (default 0)
 //   stderr TEXT / stdout TEXT                 the text appears in the runner's error / output
@@ -66,6 +69,7 @@ bool Subset(const json& want, const json& got) {
 struct Expectation {
   std::vector<json> lines;
   std::vector<json> absent;
+  std::vector<json> allowed;
   std::vector<std::pair<size_t, json>> counts;
   int exit = 0;
   std::vector<std::string> stderrTexts, stdoutTexts;
@@ -88,6 +92,8 @@ Expectation ReadExpectation(const std::string& path) {
         e.lines.push_back(json::parse(line));
       else if (line.rfind("absent ", 0) == 0)
         e.absent.push_back(json::parse(rest(7)));
+      else if (line.rfind("allow ", 0) == 0)
+        e.allowed.push_back(json::parse(rest(6)));
       else if (line.rfind("count ", 0) == 0) {
         size_t brace = line.find('{');
         if (brace == std::string::npos) throw std::runtime_error("count N {...}");
@@ -191,9 +197,14 @@ int main(int argc, char** argv) {
         fail(std::to_string(seen) + " trace lines contain " + pattern.dump() + ", expected " +
              std::to_string(want));
     }
+    auto allowed = [&](const json& l) {
+      for (const json& a : e.allowed)
+        if (Subset(a, l)) return true;
+      return false;
+    };
     for (const json& no : e.absent)
       for (size_t i = 0; i < lines.size(); ++i)
-        if (Subset(no, lines[i]))
+        if (Subset(no, lines[i]) && !allowed(lines[i]))
           fail("trace line " + std::to_string(i + 1) + " contains " + no.dump() + ": " +
                lines[i].dump());
   }

@@ -1,11 +1,10 @@
-// The services that the game core calls report each call to the trace with its values.
+// The prompts that the game core calls report each call to the trace with its values.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "services/ads/iron_source_handler.h"
 #include "services/analytics/analytics_handler.h"
 #include "services/analytics/game_analytics_handler.h"
 #include "services/hub/plugin_manager.h"
@@ -22,7 +21,6 @@ class ServiceCallsTest : public ::testing::Test {
     });
     engine::GameObject* g = engine::GameObject::Create("Services");
     hub = g->AddComponent<PluginManager>();
-    ads = g->AddComponent<IronSourceHandler>();
     pages = g->AddComponent<AnalyticsHandler_Pelmora>();
     progression = g->AddComponent<GameAnalytics_Handler_Pelmora>();
     rate = g->AddComponent<RatePopHandler>();
@@ -40,30 +38,10 @@ class ServiceCallsTest : public ::testing::Test {
 
   std::vector<nlohmann::json> events;
   PluginManager* hub = nullptr;
-  IronSourceHandler* ads = nullptr;
   AnalyticsHandler_Pelmora* pages = nullptr;
   GameAnalytics_Handler_Pelmora* progression = nullptr;
   RatePopHandler* rate = nullptr;
 };
-
-TEST_F(ServiceCallsTest, AdCallsCarryTheirFormatAndPlacement) {
-  hub->RequestRewardedVideoAd();
-  EXPECT_EQ(Last("ad"), (nlohmann::json{{"op", "request"}, {"format", "rewarded"}}));
-  hub->RequestInterstitial();
-  EXPECT_EQ(Last("ad"), (nlohmann::json{{"op", "request"}, {"format", "interstitial"}}));
-  hub->ShowRewardedVideoAd(RewardType_Pelmora::Coins);
-  EXPECT_EQ(Last("ad")["placement"], "Coins");
-  hub->ShowRewardedVideoAd(RewardType_Pelmora::Revive);
-  EXPECT_EQ(Last("ad")["placement"], "Revive");
-  hub->ShowLevelCompletedInterstitialAd();
-  EXPECT_EQ(Last("ad")["format"], "interstitial");
-  EXPECT_EQ(Last("ad")["op"], "show");
-  ads->ShowBanner(true, sdk::ads::BannerPosition::Bottom);
-  EXPECT_EQ(Last("ad"),
-            (nlohmann::json{{"op", "banner_show"}, {"format", "banner"}, {"position", "Bottom"}}));
-  ads->ShowBanner(false, sdk::ads::BannerPosition::Top);
-  EXPECT_EQ(Last("ad")["op"], "banner_hide");
-}
 
 TEST_F(ServiceCallsTest, PromptsCarryTheirLevels) {
   rate->ShowRatePopUp(3);
