@@ -75,16 +75,11 @@ AdWalk PluginManager::RewardedWalk() {
 // ---- interstitials ----
 
 void PluginManager::RequestInterstitial() {
-  const BaseData* c = Config();
-  if (!c) return;
-  switch (c->InterstitialAdsShowingType) {
-    case ADSHOWINGTYPE::NORMAL:
-      RequestInterstitial(0);
-      break;
-    case ADSHOWINGTYPE::ROTATIONAL:
-    case ADSHOWINGTYPE::BACKUP_ROTATIONAL:
-      RequestRotationInterstitialAd();
-      break;
+  if (!Config()) return;
+  if (InterstitialWalk().type == ADSHOWINGTYPE::NORMAL) {
+    RequestInterstitial(0);
+  } else {
+    RequestRotationInterstitialAd();
   }
 }
 
@@ -174,16 +169,11 @@ void PluginManager::OnAdmobInitialized() { LoadNextScene(); }
 // ---- rewarded videos ----
 
 void PluginManager::RequestRewardedVideoAd() {
-  const BaseData* c = Config();
-  if (!c) return;
-  switch (c->RewardedAdsShowingType) {
-    case ADSHOWINGTYPE::NORMAL:
-      RequestRewardedVideoAd(0);
-      break;
-    case ADSHOWINGTYPE::ROTATIONAL:
-    case ADSHOWINGTYPE::BACKUP_ROTATIONAL:
-      RequestRotationRewardedAd();
-      break;
+  if (!Config()) return;
+  if (RewardedWalk().type == ADSHOWINGTYPE::NORMAL) {
+    RequestRewardedVideoAd(0);
+  } else {
+    RequestRotationRewardedAd();
   }
 }
 
