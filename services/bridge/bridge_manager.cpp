@@ -88,6 +88,7 @@ void BridgeManager_Pelmora::ToastContent(const std::string& msg) {
 void BridgeManager_Pelmora::OnNoRewardedVideoAdsFound() {}
 void BridgeManager_Pelmora::OnSignInEvent(bool) {}
 void BridgeManager_Pelmora::ShowExitPage() {}
+void BridgeManager_Pelmora::OnFacebookShare(FacebookHandler_Pelmora::SignIn) {}
 
 void BridgeManager_Pelmora::Reflect(engine::Reflector& r) {
   Behaviour::Reflect(r);

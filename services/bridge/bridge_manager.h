@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/event.h"
 #include "services/ads/reward_type.h"
+#include "services/signin/facebook_handler.h"
 
 class BridgeManager_Pelmora : public engine::Behaviour {
  public:
@@ -32,6 +33,7 @@ class BridgeManager_Pelmora : public engine::Behaviour {
   void OnNoRewardedVideoAdsFound();
   void OnSignInEvent(bool isSignIn);
   void ShowExitPage();
+  void OnFacebookShare(FacebookHandler_Pelmora::SignIn signIn);
 
   void Reflect(engine::Reflector& r) override;
   void Awake() override;

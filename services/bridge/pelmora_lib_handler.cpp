@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
+#include "services/bridge/bridge_manager.h"
 #include "services/bridge/store_link.h"
 #include "services/config/server_data_handler.h"
 #include "services/hub/plugin_manager.h"
@@ -241,6 +242,9 @@ void PelmoraLibHandler_Pelmora::OnBackKey() {
         return;
       case 2:
         // The exit page of the services-to-game bridge, which shows nothing in this game.
+        if (BridgeManager_Pelmora* bridge = BridgeManager_Pelmora::Instance.get()) {
+          bridge->ShowExitPage();
+        }
         return;
       default:
         return;

@@ -112,6 +112,8 @@ class PluginManager : public engine::Behaviour {
   void ShowPauseToHomeInterstitalAd();
   // After every failure, or with `isalterAds` after every other one (counted in LevelFailCount).
   void ShowLevelFailedInterstitialAd();
+  // Dismisses the native loading spinner, when the bridge is there.
+  void OnNoAdsFound();
   void OnAdmobInitialized();
 
   // ---- rewarded videos ----

@@ -5,6 +5,7 @@
 #include "services/ads/ad_walk.h"
 #include "services/ads/iron_source_handler.h"
 #include "services/bridge/bridge_manager.h"
+#include "services/bridge/pelmora_lib_handler.h"
 #include "services/config/server_data_handler.h"
 #include "services/hub/main_thread.h"
 #include "services/hub/plugin_manager.h"
@@ -164,6 +165,12 @@ void PluginManager::ShowLevelFailedInterstitialAd() {
   ++LevelFailCount;
 }
 
+void PluginManager::OnNoAdsFound() {
+  if (PelmoraLibHandler_Pelmora* native = PelmoraLibHandler_Pelmora::Instance.get()) {
+    native->DismissLoading();
+  }
+}
+
 void PluginManager::OnAdmobInitialized() { LoadNextScene(); }
 
 // ---- rewarded videos ----
@@ -256,6 +263,7 @@ void PluginManager::ReflectAds(engine::Reflector& r) {
   r.m("ShowLevelCompletedInterstitialAd", &Self::ShowLevelCompletedInterstitialAd);
   r.m("ShowPauseToHomeInterstitalAd", &Self::ShowPauseToHomeInterstitalAd);
   r.m("ShowLevelFailedInterstitialAd", &Self::ShowLevelFailedInterstitialAd);
+  r.m("OnNoAdsFound", &Self::OnNoAdsFound);
   r.m("OnAdmobInitialized", &Self::OnAdmobInitialized);
   r.m("RequestRewardedVideoAd", static_cast<void (Self::*)()>(&Self::RequestRewardedVideoAd));
   r.m("RequestRotationRewardedAd", &Self::RequestRotationRewardedAd);

@@ -2,6 +2,7 @@
 // services (leaderboards, achievements, sign-in and sign-out) through their handler. Each does
 // nothing while its handler is missing.
 #include "services/hub/plugin_manager.h"
+#include "services/bridge/bridge_manager.h"
 #include "services/signin/google_play_games_handler.h"
 #include "services/signin/login_handler.h"
 
@@ -52,6 +53,10 @@ void PluginManager::GoogleSignInOnStart() {
   if (Games* games = Games::Instance.get()) games->SignIn(Games::SignInType::NONE);
 }
 
-// The bridge does nothing with the state in this game.
-void PluginManager::OnSignIn(bool) {}
-void PluginManager::OnSignOut(bool) {}
+// Passed on to the services-to-game bridge, which does nothing with it in this game.
+void PluginManager::OnSignIn(bool isSignIn) {
+  if (BridgeManager_Pelmora* bridge = BridgeManager_Pelmora::Instance.get()) {
+    bridge->OnSignInEvent(isSignIn);
+  }
+}
+void PluginManager::OnSignOut(bool isSignIn) { OnSignIn(isSignIn); }

@@ -2,7 +2,9 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "services/bridge/bridge_manager.h"
 #include "services/localisation/language_handler.h"
+#include "services/signin/google_play_games_handler.h"
 
 void LanguageSelection::OnEnable() {
   Highlight();
@@ -28,6 +30,10 @@ void LanguageSelection::OnLanguageSelect(int index) {
     engine::Log::Error(engine::Describe(this) + ": no language handler; the language stays");
   }
   Highlight();
+  // The game-services sign-in state goes to the services-to-game bridge (unused in this game).
+  GooglePlayGamesHandler* games = GooglePlayGamesHandler::Instance.get();
+  BridgeManager_Pelmora* bridge = BridgeManager_Pelmora::Instance.get();
+  if (games && bridge) bridge->OnSignInEvent(games->isSignIn);
 }
 
 void LanguageSelection::OnCloseClick() { StackManager::ClosePage(*this); }
