@@ -6,11 +6,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
-#include "services/bridge/bridge_manager.h"
 #include "services/bridge/store_link.h"
 #include "services/config/server_data_handler.h"
 #include "services/hub/plugin_manager.h"
 #include "services/localisation/language_handler.h"
+#include "services/notifications/local_notification_handler.h"
 #include "services/save/game_data_handler.h"
 
 namespace {
@@ -53,6 +53,11 @@ void PelmoraLibHandler_Pelmora::Start() {
   nativeFunctionalities = sdk::native::Get().NewObject(sdk::native::kPluginClass);
   CallPlugin("Initilize", {std::string(kAnswerObject)});
   CreateNotificationChannel();
+  // Notifications that an earlier run scheduled and could not cancel (it ended while paused).
+  if (LocalNotificationHandler_Pelmora* notifications =
+          LocalNotificationHandler_Pelmora::Instance.get()) {
+    notifications->CancelNotifications();
+  }
 }
 
 void PelmoraLibHandler_Pelmora::Update() {
@@ -241,10 +246,7 @@ void PelmoraLibHandler_Pelmora::OnBackKey() {
         }
         return;
       case 2:
-        // The exit page of the services-to-game bridge, which shows nothing in this game.
-        if (BridgeManager_Pelmora* bridge = BridgeManager_Pelmora::Instance.get()) {
-          bridge->ShowExitPage();
-        }
+        hub->ExitPage();  // the services-to-game bridge's exit page (none in this game)
         return;
       default:
         return;

@@ -103,6 +103,7 @@ void PluginManager::Reflect(engine::Reflector& r) {
   r.m("CreateDefaultServerJSON", &PluginManager::CreateDefaultServerJSON);
   ReflectSignIn(r);
   ReflectAds(r);
+  ReflectPrompts(r);
 }
 
 void PluginManager::Awake() {

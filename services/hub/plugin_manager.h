@@ -20,6 +20,7 @@
 #include "services/ads/ad_walk.h"
 #include "services/ads/reward_type.h"
 #include "services/analytics/analytics_handler.h"
+#include "services/bridge/pelmora_lib_handler.h"
 #include "services/config/ads.h"
 #include "services/hub/date_time.h"
 #include "services/signin/login_handler.h"
@@ -89,6 +90,23 @@ class PluginManager : public engine::Behaviour {
   void MoreGames();
   bool IsRated() const;
 
+  // ---- native dialogs, sharing, the spinner and the exit page (each needs the piece it
+  // ---- goes through: the bridge, the configuration holder; without it, nothing happens)
+  // Shares to one app, or through the system share sheet (COMMON).
+  void NativeShare(::NativeShare target);
+  // The native share dialog with the configured message; the level overload only after the
+  // configured levels (the level-complete screen calls it).
+  void ShowSharePopUp();
+  void ShowSharePopUp(int levelNumber);
+  // The native rate dialog; the level overload only while enabled, after the configured
+  // levels, and while the services record says the game is not rated.
+  void ShowRatePopUp();
+  void ShowRatePopUp(int levelNumber);
+  void ShowLoading();
+  void DismissLoading();
+  // The exit page of the services-to-game bridge (the back key's choice 2).
+  void ExitPage();
+
   // ---- page events: forwarded to the analytics facade when it exists ----
   void SetReachedPage(const std::string& name);
   void SetReachedPage(AnalyticsHandler_Pelmora::Page page);
@@ -136,9 +154,6 @@ class PluginManager : public engine::Behaviour {
   // The ad fields, for the runner's state line.
   nlohmann::json AdState() const;
 
-  // Offers the share pop-up after the level `levelNumber` (reported to the trace).
-  void ShowSharePopUp(int levelNumber);
-
   // ---- sign-in (plugin_manager_signin.cpp); each needs the game-services handler ----
   void Login(LoginHandler::LoginType loginType);  // on LoginHandler.Instance
   void ShowAcheivments();
@@ -161,5 +176,7 @@ class PluginManager : public engine::Behaviour {
   // The ad operations callable by name.
   void ReflectAds(engine::Reflector& r);
   engine::Routine ShowInterstitialAfter(float delay);
+  // The dialog and sharing operations callable by name.
+  void ReflectPrompts(engine::Reflector& r);
   void ShowUpdateDialog();
 };

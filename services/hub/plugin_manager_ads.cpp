@@ -249,10 +249,6 @@ void PluginManager::OnRewardVideoMiddleClosed() {
   });
 }
 
-void PluginManager::ShowSharePopUp(int levelNumber) {
-  engine::Trace::Emit("analytics", {{"kind", "prompt"}, {"name", "share"}, {"level", levelNumber}});
-}
-
 // ---- by name and in the state line ----
 
 void PluginManager::ReflectAds(engine::Reflector& r) {
