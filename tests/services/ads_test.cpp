@@ -121,7 +121,7 @@ TEST_P(RewardOrder, OnlyARewardBeforeTheClosePaysAndEveryCloseAsksForTheNextVide
   EXPECT_EQ(Count("ad", {{"op", "show"}, {"format", "rewarded"}, {"placement", "Coins"}}), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, RewardOrder,
+INSTANTIATE_TEST_SUITE_P(HubAds, RewardOrder,
                          ::testing::Values(OrderCase{"reward_then_close", {"Coins"}, false},
                                            OrderCase{"close_no_reward", {}, false},
                                            OrderCase{"close_then_reward", {}, true}),
@@ -239,7 +239,7 @@ TEST_P(InterstitialList, TheEntryReachedDecidesTheRequest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lists, InterstitialList,
+    HubAds, InterstitialList,
     ::testing::Values(
         // An unserved network stays pending for good.
         ListCase{"UnservedFirst",
