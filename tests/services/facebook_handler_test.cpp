@@ -11,6 +11,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "engine/net/web_request.h"
 #include "sdk/native/simulated_plugin.h"
 #include "sdk/social/simulated_social.h"
 #include "services/config/server_data_handler.h"
@@ -195,7 +196,8 @@ TEST_F(SocialHandlerTest, APictureAddressIsDownloadedAndSentAsASpriteOverTheWhol
   capture->logs.clear();
   capture->events.clear();
   Social()->Login();
-  FramesUntil([&] { return !Events("http").empty(); });
+  Frames(2);  // the answers: the download starts
+  FramesUntil([] { return engine::net::CurrentActivity().unfinished == 0; });
   Frames(2);
   EXPECT_EQ(Events("http").size(), 1u);
   EXPECT_TRUE(pictures.empty());
