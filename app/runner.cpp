@@ -390,6 +390,10 @@ void Session::Apply(const Step& s) {
     json state = StateFields();
     engine::Trace::Emit("state", state);
     lastState_.emplace(trace_.lines(), std::move(state));
+  } else if (s.verb == "load") {
+    const std::string scene = a.get<std::string>();
+    if (SceneFiles::BuildIndexOf(scene) < 0) StepFault(s, "no scene '" + scene + "' in the list");
+    SceneManager::LoadScene(scene);
   } else if (s.verb == "accelerometer") {
     Input::FeedAcceleration({a[0].get<float>(), a[1].get<float>(), a[2].get<float>()});
   } else if (s.verb == "axis") {

@@ -104,7 +104,8 @@ bool SafeFileName(const std::string& name) {
 
 const std::set<std::string> kVerbs = {"press", "move",  "release", "click",         "key",
                                       "focus", "pause", "quit",    "call",          "sdk",
-                                      "place", "probe", "state",   "accelerometer", "axis"};
+                                      "place", "probe", "state",   "accelerometer", "axis",
+                                      "load"};
 
 void CheckVerb(const std::string& verb, const json& a, const std::string& w) {
   if (verb == "press" || verb == "move") {
@@ -113,6 +114,8 @@ void CheckVerb(const std::string& verb, const json& a, const std::string& w) {
     True(a, w);
   } else if (verb == "click") {
     if (String(a, w).empty()) Fail(w, "expected an object selector");
+  } else if (verb == "load") {
+    if (String(a, w).empty()) Fail(w, "expected a scene name");
   } else if (verb == "key") {
     std::string name = String(a, w);
     if (engine::Input::KeyFromName(name) == engine::KeyCode::None)

@@ -18,6 +18,7 @@
 #include "services/hub/internet_handler.h"
 #include "services/hub/toast_popup_script.h"
 #include "services/localisation/language_handler.h"
+#include "services/promo/gif_ad.h"
 #include "services/save/game_data_handler.h"
 #include "services/signin/facebook_handler.h"
 
@@ -94,6 +95,7 @@ void PluginManager::Reflect(engine::Reflector& r) {
   r.m("ContinueToGame", &PluginManager::ContinueToGame);
   r.m("OnUpdateVersionCancel", &PluginManager::OnUpdateVersionCancel);
   r.m("OnPelmoraAdLoaded", &PluginManager::OnPelmoraAdLoaded);
+  r.m("OnGifAdLoaded", &PluginManager::OnGifAdLoaded);
   r.m("LoadNextScene", &PluginManager::LoadNextScene);
   r.m("OnDataLoaded", &PluginManager::OnDataLoaded);
   r.m("loadExitGameTexture", &PluginManager::loadExitGameTexture);
@@ -223,6 +225,10 @@ void PluginManager::StartupInitializeTasks() { CheckGameUpdatedVersion(); }
 void PluginManager::ContinueToGame() { LoadNextScene(); }
 void PluginManager::OnUpdateVersionCancel() { LoadNextScene(); }
 void PluginManager::OnPelmoraAdLoaded() { LoadNextScene(); }
+
+void PluginManager::OnGifAdLoaded() {
+  if (GifAdLoadingHandler* video = GifAdLoadingHandler::Instance.get()) video->isDownloaded = true;
+}
 
 void PluginManager::LoadNextScene() {
   if (engine::Application::internetReachability() != engine::NetworkReachability::NotReachable) {

@@ -74,6 +74,8 @@ class PluginManager : public engine::Behaviour {
   void ContinueToGame();
   void OnUpdateVersionCancel();
   void OnPelmoraAdLoaded();
+  // The video ad's step has finished (downloaded, not due, or offline): its display may play.
+  void OnGifAdLoaded();
   // The hand-over: starts the social-network SDK when the device reports a network, then loads
   // `NextScene`. May run more than once; each call loads the scene again.
   void LoadNextScene();
