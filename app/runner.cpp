@@ -181,8 +181,21 @@ std::string Session::PrepareFolders() {
   return data;
 }
 
-// The SDK stand-ins' settings, the network (offline, or the loopback server with its answers).
+// The network (offline, or the loopback server with its answers) and the SDK stand-ins'
+// settings. "${http}" in `set` values and in the `sdk` settings becomes the server's address.
 void Session::ConfigureServices() {
+  auto mentionsServer = [](const json& j) { return j.dump().find("${http}") != std::string::npos; };
+  bool wantsServer = sc_.hasHttp || mentionsServer(sc_.sdk);
+  for (const auto& s : sc_.sets) wantsServer = wantsServer || mentionsServer(s.value);
+  if (wantsServer) {
+    server_ = std::make_unique<LoopbackServer>(sc_.http, [this] { return trace_.time(); });
+    std::string why;
+    if (!server_->Start(&why)) throw SystemFault("loopback HTTP server: " + why);
+    for (auto& s : sc_.sets) ExpandHttp(s.value, server_->baseUrl());
+    ExpandHttp(sc_.sdk, server_->baseUrl());
+    trace_.AddSubstitution(server_->baseUrl(), "${http}");
+  }
+
   if (!sc_.sdk.is_null()) {
     try {
       sdk::Configure(sc_.sdk);
@@ -190,22 +203,13 @@ void Session::ConfigureServices() {
       throw ScenarioError(e.what());
     }
   }
+  // Offline last: the device's settings may not bring the network back.
   engine::net::SetOffline(sc_.offline);
   if (sc_.offline) {
     engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
     // Only the network goes: the device's other settings (its clock) stay as configured.
     sdk::device::Simulated().Fire({{"reachability", "none"}});
   }
-
-  bool wantsServer = sc_.hasHttp;
-  for (const auto& s : sc_.sets)
-    wantsServer = wantsServer || s.value.dump().find("${http}") != std::string::npos;
-  if (!wantsServer) return;
-  server_ = std::make_unique<LoopbackServer>(sc_.http, [this] { return trace_.time(); });
-  std::string why;
-  if (!server_->Start(&why)) throw SystemFault("loopback HTTP server: " + why);
-  for (auto& s : sc_.sets) ExpandHttp(s.value, server_->baseUrl());
-  trace_.AddSubstitution(server_->baseUrl(), "${http}");
 }
 
 // Files, preferences and the progress record in place before the first scene.

@@ -11,6 +11,8 @@
 #include "menus/menu_manager.h"
 #include "menus/menu_strings.h"
 #include "menus/tween_rows.h"
+#include "services/bridge/bridge_manager.h"
+#include "services/hub/plugin_manager.h"
 
 using engine::GameObject;
 namespace Log = engine::Log;
@@ -47,6 +49,9 @@ void BallSelectionManager::Awake() {
 }
 
 void BallSelectionManager::Start() {
+  // The video-unlock buttons need a rewarded video in hand; the game scene asks for one when it
+  // starts, the menu scene here.
+  if (PluginManager::Instance) PluginManager::Instance->RequestRewardedVideoAd();
   engine::Tween::ScaleFrom(my_playerBall.get(), {{"x", 1},
                                                  {"y", 1},
                                                  {"z", 1},
@@ -243,6 +248,28 @@ void BallSelectionManager::VideoWatchedSuccessfully() {
   if (currentSelectedBall >= 2 && currentSelectedBall <= 5) Credit(currentSelectedBall, false);
 }
 
+void BallSelectionManager::ShowBallVideo(int ball) {
+  WatchRewardedVideo(ball);
+  if (!PluginManager::Instance) {
+    Log::Error("ball video: no start-up hub in this run; no video can be shown");
+    return;
+  }
+  PluginManager::Instance->ShowRewardedVideoAd(RewardType_Pelmora::Unlock);
+}
+
+// A video watched to its reward with the Unlock placement credits the recorded ball.
+void BallSelectionManager::OnEnable() {
+  rewardToken_ = BridgeManager_Pelmora::RewardedVideoWatched.Subscribe(
+      [ref = engine::Ref<BallSelectionManager>(this)](RewardType_Pelmora placement) {
+        if (placement == RewardType_Pelmora::Unlock && ref) ref->VideoWatchedSuccessfully();
+      });
+}
+
+void BallSelectionManager::OnDisable() {
+  if (rewardToken_ >= 0) BridgeManager_Pelmora::RewardedVideoWatched.Unsubscribe(rewardToken_);
+  rewardToken_ = -1;
+}
+
 void BallSelectionManager::OnBFBConnectSuccess() {
   menus::MarkOwned(TempBall, PlayerNumber);
   SaveUnlocks();
@@ -299,6 +326,7 @@ void BallSelectionManager::Reflect(engine::Reflector& r) {
   r.m("SetVideoCount", &BallSelectionManager::SetVideoCount);
   r.m("WatchRewardedVideo", &BallSelectionManager::WatchRewardedVideo);
   r.m("VideoWatchedSuccessfully", &BallSelectionManager::VideoWatchedSuccessfully);
+  r.m("ShowBallVideo", &BallSelectionManager::ShowBallVideo);
   r.m("WatchVideoSecBall", &BallSelectionManager::WatchVideoSecBall);
   r.m("WatchVideoThirdBall", &BallSelectionManager::WatchVideoThirdBall);
   r.m("WatchVideoFourthBall", &BallSelectionManager::WatchVideoFourthBall);

@@ -65,6 +65,9 @@ class BallSelectionManager : public engine::Behaviour {
   void CheckBallBuy();
   void WatchRewardedVideo(int index);
   void VideoWatchedSuccessfully();
+  // A video-unlock button: records ball `ball` and asks the hub for a rewarded video with the
+  // Unlock placement; the credit comes when that video pays out.
+  void ShowBallVideo(int ball);
   void WatchVideoSecBall(int unused);
   void WatchVideoThirdBall(int unused);
   void WatchVideoFourthBall(int unused);
@@ -93,8 +96,12 @@ class BallSelectionManager : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  int rewardToken_ = -1;  // subscription to paid-out rewarded videos while enabled
+
   // One video credited to ball `ball` (2 to 5); at zero the shown ball is unlocked, and with
   // `recordBall` its number is stored too.
   std::string Credit(int ball, bool recordBall);
