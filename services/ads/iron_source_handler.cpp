@@ -45,7 +45,7 @@ void IronSourceHandler::OnApplicationPause(bool paused) {
 void IronSourceHandler::Initialize() {
   using sdk::ads::AdUnit;
   sdk::ads::AdMediation& ads = sdk::ads::Get();
-  ads.Init(App_ID, {AdUnit::RewardedVideo, AdUnit::Interstitial, AdUnit::Banner});
+  ads.Init(App_ID.value, {AdUnit::RewardedVideo, AdUnit::Interstitial, AdUnit::Banner});
   ads.ValidateIntegration();
   isInitialized = true;
 }

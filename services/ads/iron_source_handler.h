@@ -12,13 +12,14 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/secret_text.h"
 #include "sdk/ads/ads.h"
 
 class IronSourceHandler : public engine::Behaviour, public sdk::ads::AdListener {
  public:
   static inline engine::Ref<IronSourceHandler> Instance;  // set at creation
 
-  std::string App_ID;          // scene value: the app key given to the SDK (never logged)
+  engine::SecretText App_ID;   // scene value: the app key given to the SDK (never logged or shown)
   bool isInitialized = false;  // the SDK has been started
   bool isRequested = false;    // a banner has been loaded; later shows only display it
   // The reward event has come for the rewarded video being shown (set on the SDK's thread).

@@ -11,7 +11,7 @@ void AppsFlyerHandler::Awake() { Instance.Reset(this); }
 
 void AppsFlyerHandler::Start() {
   auto& attribution = sdk::analytics::GetAttribution();
-  attribution.Init(AppFlyersID, engine::Application::identifier());
+  attribution.Init(AppFlyersID.value, engine::Application::identifier());
   attribution.Start();
 }
 

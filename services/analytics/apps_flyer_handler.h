@@ -6,12 +6,13 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/secret_text.h"
 
 class AppsFlyerHandler : public engine::Behaviour {
  public:
   static inline engine::Ref<AppsFlyerHandler> Instance;  // set at creation
 
-  std::string AppFlyersID;  // scene value: the SDK's developer key
+  engine::SecretText AppFlyersID;  // scene value: the SDK's developer key (never logged or shown)
 
   // An event of that name with the parameters {name: "Pelmora"}.
   static void LogEvent(const std::string& name);

@@ -10,7 +10,7 @@ void GameAnalytics_Handler_Pelmora::Reflect(engine::Reflector& r) {
 void GameAnalytics_Handler_Pelmora::Awake() { Instance.Reset(this); }
 
 void GameAnalytics_Handler_Pelmora::Start() {
-  sdk::analytics::Get().Initialize(gameKey, secretKey);
+  sdk::analytics::Get().Initialize(gameKey.value, secretKey.value);
 }
 
 void GameAnalytics_Handler_Pelmora::TrackCustomEvent(const std::string& name) {

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/secret_text.h"
 #include "sdk/analytics/analytics.h"
 
 class GameAnalytics_Handler_Pelmora : public engine::Behaviour {
  public:
   static inline engine::Ref<GameAnalytics_Handler_Pelmora> Instance;  // set at creation
 
-  std::string gameKey;    // scene value
-  std::string secretKey;  // scene value
+  engine::SecretText gameKey;    // scene value; never logged or shown
+  engine::SecretText secretKey;  // scene value; never logged or shown
 
   // A design event of that name, without a value or with the level as its value.
   static void TrackCustomEvent(const std::string& name);

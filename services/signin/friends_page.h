@@ -20,7 +20,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "services/signin/friend_records.h"
-#include "services/signin/secret_text.h"
+#include "engine/core/secret_text.h"
 
 class FacebookRequestFriendsHandler : public engine::Behaviour {
  public:
@@ -69,7 +69,7 @@ class FacebookRequestFriendsHandler : public engine::Behaviour {
   void GetGameAuthenticatedAllFriends();
   void SetRowsChecked(bool on);
 
-  SecretText AccessToken;  // scene value; read by nothing, never logged
+  engine::SecretText AccessToken;  // scene value; read by nothing, never logged
   int authenticatedToken_ = 0, failedToken_ = 0, nameToken_ = 0;
 };
 

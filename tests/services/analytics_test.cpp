@@ -82,9 +82,10 @@ TEST_F(AnalyticsTest, TheHubForwardsAPageWithItsLevelWhileTheFacadeExists) {
 }
 
 TEST_F(AnalyticsTest, TheSdksStartWithTheirKeysAndNeverShowThem) {
-  progression->gameKey = "game-key-123";
-  progression->secretKey = "secret-456";
-  services->AddComponent<AppsFlyerHandler>()->AppFlyersID = "dev-key-789";
+  progression->gameKey.value = "game-key-123";
+  progression->secretKey.value = "secret-456";
+  auto* attribution = services->AddComponent<AppsFlyerHandler>();
+  attribution->AppFlyersID.value = "dev-key-789";
   Frames();
   auto sent = Sent();
   ASSERT_EQ(sent.size(), 3u);
@@ -97,6 +98,14 @@ TEST_F(AnalyticsTest, TheSdksStartWithTheirKeysAndNeverShowThem) {
   for (const auto& [level, text] : capture->logs)
     for (const char* key : {"game-key-123", "secret-456", "dev-key-789"})
       EXPECT_EQ(text.find(key), std::string::npos);
+  // Dumps of the components' fields (the runner's probes) show only that a key is set.
+  for (engine::Component* c : {static_cast<engine::Component*>(progression),
+                               static_cast<engine::Component*>(attribution)}) {
+    auto fields = engine::FieldList::Of(*c);
+    std::string dump = engine::DumpFields(fields).dump();
+    for (const char* key : {"game-key-123", "secret-456", "dev-key-789"})
+      EXPECT_EQ(dump.find(key), std::string::npos) << dump;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// A scene value that must stay secret (an access token): scene data and scenario overrides set
-// it as a plain string, but every dump of the field (the runner's probes and state lines, stored
-// records) shows only whether it is set. Code reads the text with `value`; never log it.
+// A scene value that must stay secret (an access token, an SDK's developer key): scene data and
+// scenario overrides set it as a plain string, but every dump of the field (the runner's probes
+// and state lines, stored records) shows only whether it is set. Code reads the text with
+// `value`; never log it.
 #pragma once
 
 #include <string>
 
 #include "engine/core/reflect.h"
+
+namespace engine {
 
 struct SecretText {
   std::string value;
@@ -13,7 +16,7 @@ struct SecretText {
 };
 
 template <>
-struct engine::FieldCodec<SecretText> {
+struct FieldCodec<SecretText> {
   static void Load(const json& j, SecretText& v, LoadContext&) {
     if (!j.is_string()) ThrowTypeError("a string", j);
     v.value = j.get<std::string>();
@@ -21,3 +24,5 @@ struct engine::FieldCodec<SecretText> {
   static json Dump(const SecretText& v) { return v.empty() ? "" : "(hidden)"; }
   static void Remap(SecretText&, const RemapContext&) {}
 };
+
+}  // namespace engine
