@@ -43,17 +43,13 @@ int main(int argc, char** argv) {
   opt.demo = command == "demo";
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) return nullptr;
-      (void)name;
-      return argv[++i];
-    };
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (a == "--trace") {
-      const char* v = value("--trace");
+      const char* v = value();
       if (!v) return Usage("--trace needs a file");
       opt.trace = v;
     } else if (a == "--data") {
-      const char* v = value("--data");
+      const char* v = value();
       if (!v) return Usage("--data needs a folder");
       opt.data = v;
     } else if (a == "--verbose") {

@@ -97,12 +97,11 @@ void AudioSource::UnPause() {
   Track();
 }
 
-void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
+void AudioSource::PlayOneShot(AudioClip* clip) {
   if (!clip) {
     Log::Warning(Describe(this) + ": PlayOneShot was given no clip");
     return;
   }
-  (void)volumeScale;
   oneShotLeft_.push_back(clip->length);
   oneShots_ = static_cast<int>(oneShotLeft_.size());
   Track();

@@ -51,8 +51,8 @@ class AudioSource : public Behaviour {
   // Position in the clip, seconds.
   float time() const { return time_; }
   void SetTime(float t) { time_ = t < 0 ? 0 : t; }
-  // Plays a clip once over whatever plays, at volume × volumeScale.
-  void PlayOneShot(AudioClip* clip, float volumeScale = 1.0f);
+  // Plays a clip once over whatever plays, at the source's volume.
+  void PlayOneShot(AudioClip* clip);
   int oneShotsPlaying() const { return oneShots_; }
 
   // Plays a clip once at a world position on a temporary object "One shot audio" that is

@@ -17,9 +17,8 @@ std::string Component::DebugName() const { return Describe(this); }
 
 void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
-  bool was = enabled_;
   enabled_ = on;
-  if (owner_) Runtime::Get().ApplyEnabled(this, was);
+  if (owner_) Runtime::Get().ApplyEnabled(this);
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -243,7 +243,7 @@ void Runtime::ApplyActivation(GameObject* g, bool wasActive) {
   }
 }
 
-void Runtime::ApplyEnabled(Component* c, bool wasEnabled) {
+void Runtime::ApplyEnabled(Component* c) {
   GameObject* g = &c->gameObject();
   if (g->isTemplate() || g->batchPending_ || c->state().isTransform) return;
   if (!g->activeInHierarchy()) return;
@@ -684,7 +684,7 @@ void Runtime::Run(int frames, float dt) {
 }
 
 template <class F>
-static void ForActive(Runtime& rt, std::vector<Component*>& comps, F f) {
+static void ForActive(std::vector<Component*>& comps, F f) {
   auto snapshot = comps;
   for (Component* c : snapshot) {
     if (c && c->IsAlive() && c->gameObject().activeInHierarchy()) f(c);
@@ -692,15 +692,15 @@ static void ForActive(Runtime& rt, std::vector<Component*>& comps, F f) {
 }
 
 void Runtime::SendFocus(bool focus) {
-  ForActive(*this, impl_->comps,
+  ForActive(impl_->comps,
             [&](Component* c) { DISPATCH(c, "OnApplicationFocus", c->OnApplicationFocus(focus)); });
 }
 void Runtime::SendPause(bool paused) {
-  ForActive(*this, impl_->comps,
+  ForActive(impl_->comps,
             [&](Component* c) { DISPATCH(c, "OnApplicationPause", c->OnApplicationPause(paused)); });
 }
 void Runtime::SendQuit() {
-  ForActive(*this, impl_->comps,
+  ForActive(impl_->comps,
             [&](Component* c) { DISPATCH(c, "OnApplicationQuit", c->OnApplicationQuit()); });
 }
 

@@ -98,7 +98,7 @@ class Runtime {
   // ---- lifecycle plumbing used by GameObject/Component ----
   void OnComponentAdded(Component* c);
   void ApplyActivation(GameObject* g, bool wasActive);
-  void ApplyEnabled(Component* c, bool wasEnabled);
+  void ApplyEnabled(Component* c);
   void Dispatch(Component* c, const char* what, const std::function<void()>& fn);
 
   // ---- timed calls ----
