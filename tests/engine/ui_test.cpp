@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tween.h"
+#include "tests/support/capture.h"
 
 using namespace engine;
 
@@ -58,15 +59,11 @@ class UiTest : public ::testing::Test {
   void SetUp() override {
     Runtime::Reset();
     Screen::SetResolution(1080, 1920);
-    Log::SetSink([this](LogLevel l, const std::string& t) {
-      if (l == LogLevel::Error) errors.push_back(t);
-    });
     canvasObj = GameObject::Create("Canvas");
     canvasObj->AddComponent<RectTransform>();
     canvas = canvasObj->AddComponent<Canvas>();
   }
   void TearDown() override {
-    Log::SetSink({});
     Screen::SetResolution(1080, 1920);
     Runtime::Reset();
   }
@@ -93,7 +90,7 @@ class UiTest : public ::testing::Test {
 
   GameObject* canvasObj = nullptr;
   Canvas* canvas = nullptr;
-  std::vector<std::string> errors;
+  testsupport::LoggedLines errors;
 };
 
 Vector2 Center(const RectTransform* rt) {

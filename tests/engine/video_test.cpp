@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/video/video_player.h"
+#include "tests/support/capture.h"
 
 using namespace engine;
 
@@ -39,12 +40,8 @@ class VideoTest : public ::testing::Test {
     Runtime::Reset();
     dir = std::filesystem::temp_directory_path() / ("video_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    Log::SetSink([this](LogLevel l, const std::string& t) {
-      if (l == LogLevel::Warning) warnings.push_back(t);
-    });
   }
   void TearDown() override {
-    Log::SetSink({});
     std::filesystem::remove_all(dir);
     Runtime::Reset();
   }
@@ -59,7 +56,7 @@ class VideoTest : public ::testing::Test {
     return v;
   }
   std::filesystem::path dir;
-  std::vector<std::string> warnings;
+  testsupport::LoggedLines warnings{engine::LogLevel::Warning};
 };
 
 }  // namespace

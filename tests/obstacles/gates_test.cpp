@@ -15,6 +15,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"
+#include "tests/support/capture.h"
 
 using engine::GameObject;
 using engine::Runtime;
@@ -28,9 +29,6 @@ class GateTest : public ::testing::Test {
   void SetUp() override {
     Runtime::Reset();
     GameManager::ResetStatics();
-    engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
-      if (level == engine::LogLevel::Error) errors.push_back(text);
-    });
     // The level manager on an inactive holder: only its key hint is used here.
     GameObject* holder = GameObject::Create("GameManager");
     holder->SetActive(false);
@@ -43,7 +41,6 @@ class GateTest : public ::testing::Test {
     ball->SetTag("Player");
   }
   void TearDown() override {
-    engine::Log::SetSink({});
     GameManager::ResetStatics();
     Runtime::Reset();
   }
@@ -64,7 +61,7 @@ class GateTest : public ::testing::Test {
   static void Seconds(float s) { Runtime::Get().Run(static_cast<int>(s / kFrame + 0.5f), kFrame); }
   float GateY() const { return gate->transform().localPosition().y; }
 
-  std::vector<std::string> errors;
+  testsupport::LoggedLines errors;
   GameObject* key = nullptr;
   GameObject* ball = nullptr;
   GameObject* gate = nullptr;

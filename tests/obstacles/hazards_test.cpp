@@ -18,6 +18,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/tween/tween.h"
 #include "obstacles/props.h"
+#include "tests/support/capture.h"
 
 using engine::GameObject;
 using engine::Rigidbody;
@@ -33,16 +34,12 @@ class HazardTest : public ::testing::Test {
   void SetUp() override {
     Runtime::Reset();
     StaticVariables::ResetStatics();
-    engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
-      if (level == engine::LogLevel::Error) errors.push_back(text);
-    });
     ball = GameObject::Create("Ball");
     ball->SetTag("Player");
     rock = GameObject::Create("Rock");
     rock->SetTag("Finish");
   }
   void TearDown() override {
-    engine::Log::SetSink({});
     StaticVariables::ResetStatics();
     PlayerController::ResetStatics();
     UfoController::ResetStatics();
@@ -59,7 +56,7 @@ class HazardTest : public ::testing::Test {
     return g->AddComponent<Rigidbody>();
   }
 
-  std::vector<std::string> errors;
+  testsupport::LoggedLines errors;
   GameObject* ball = nullptr;
   GameObject* rock = nullptr;
 };

@@ -12,8 +12,6 @@ namespace {
 
 using Targets = std::vector<GameObject*>;
 
-obstacles::Targets Refs(const Targets& t) { return {t.begin(), t.end()}; }
-
 // One checked element of a timed-chain mover.
 struct TimedRow {
   const char* name;

@@ -10,6 +10,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/tween/tween.h"
+#include "obstacles/steps.h"
+#include "tests/support/capture.h"
 
 namespace obstacletest {
 
@@ -20,18 +22,15 @@ using engine::Vector3;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// The scene-set array of a piece holding these objects, in order.
+inline obstacles::Targets Refs(const std::vector<GameObject*>& objects) {
+  return {objects.begin(), objects.end()};
+}
+
 class PiecesTest : public ::testing::Test {
  public:
-  void SetUp() override {
-    Runtime::Reset();
-    engine::Log::SetSink([this](engine::LogLevel l, const std::string& text) {
-      if (l == engine::LogLevel::Error) errors_.push_back(text);
-    });
-  }
-  void TearDown() override {
-    Runtime::Reset();
-    engine::Log::SetSink({});
-  }
+  void SetUp() override { Runtime::Reset(); }
+  void TearDown() override { Runtime::Reset(); }
 
   // ---- also used by fixtures of their own ----
 
@@ -64,13 +63,9 @@ class PiecesTest : public ::testing::Test {
   }
 
  protected:
-  bool LoggedError(const std::string& part) const {
-    for (const auto& e : errors_)
-      if (e.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool LoggedError(const std::string& part) const { return errors_.Contains(part); }
 
-  std::vector<std::string> errors_;
+  testsupport::LoggedLines errors_;
 };
 
 }  // namespace obstacletest

@@ -15,6 +15,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/tween/tween.h"
+#include "tests/support/capture.h"
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -27,14 +28,8 @@ constexpr float kFrame = 0.02f;  // one physics step per frame while running
 
 class PropTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Runtime::Reset();
-    engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
-      if (level == engine::LogLevel::Error) errors.push_back(text);
-    });
-  }
+  void SetUp() override { Runtime::Reset(); }
   void TearDown() override {
-    engine::Log::SetSink({});
     engine::Time::SetTimeScale(1);
     Runtime::Reset();
   }
@@ -42,7 +37,7 @@ class PropTest : public ::testing::Test {
   static float AngleFromStart(GameObject* g) {
     return Quaternion::Angle(Quaternion::Identity(), g->transform().rotation());
   }
-  std::vector<std::string> errors;
+  testsupport::LoggedLines errors;
 };
 
 // Per frame (tireRevolve, RotSphere, AsteroidMovement) goes on in a pause; per second of game

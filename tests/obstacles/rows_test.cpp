@@ -14,7 +14,6 @@ class RowsTest : public PiecesTest {
     for (int i = 0; i < n; ++i) out.push_back(Make("E" + std::to_string(i), at));
     return out;
   }
-  static obstacles::Targets Refs(const std::vector<GameObject*>& v) { return {v.begin(), v.end()}; }
   static float X(GameObject* g) { return g->transform().localPosition().x; }
 };
 

@@ -24,6 +24,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
 #include "tests/obstacles/game_scene_fixture.h"
+#include "tests/support/capture.h"
 
 namespace {
 
@@ -32,18 +33,6 @@ using engine::Vector3;
 
 class SceneData : public GameSceneTest {
  protected:
-  void SetUp() override {
-    GameSceneTest::SetUp();
-    engine::Log::SetSink([this](engine::LogLevel l, const std::string& text) {
-      if (l == engine::LogLevel::Error) errors_.push_back(text);
-    });
-  }
-
-  void TearDown() override {
-    GameSceneTest::TearDown();
-    engine::Log::SetSink({});
-  }
-
   static void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine::Runtime::Get().Tick(1 / 60.f);
   }
@@ -69,7 +58,7 @@ class SceneData : public GameSceneTest {
     return g->transform().position();
   }
 
-  std::vector<std::string> errors_;
+  testsupport::LoggedLines errors_;
 };
 
 std::string Joined(const std::vector<std::string>& lines) {

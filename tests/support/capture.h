@@ -44,4 +44,22 @@ struct Capture {
   }
 };
 
+// The lines logged at one level (errors unless told) while alive, in order.
+struct LoggedLines : std::vector<std::string> {
+  explicit LoggedLines(engine::LogLevel level = engine::LogLevel::Error) {
+    engine::Log::SetSink([this, level](engine::LogLevel l, const std::string& t) {
+      if (l == level) push_back(t);
+    });
+  }
+  ~LoggedLines() { engine::Log::SetSink({}); }
+  LoggedLines(const LoggedLines&) = delete;
+  LoggedLines& operator=(const LoggedLines&) = delete;
+
+  bool Contains(const std::string& part) const {
+    for (const auto& line : *this)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
 }  // namespace testsupport
