@@ -52,13 +52,16 @@ void Summary::Observe(double t, const std::string& ev, const nlohmann::json& f) 
     } else if (StartsWith(n, "level_fail_")) {
       text = "level " + n.substr(11) + " failed";
     }
-    if (!text.empty() && !(t == lastLevelEvent_ && text == lastLevelText_)) Say(t, text);
-    lastLevelEvent_ = t;
-    lastLevelText_ = text;
+    // Every service reports a level event at once; and a first play starts the level again from
+    // the tutorial page. Either way it is one level start for the account.
+    if (!text.empty() && text != lastLevelText_) Say(t, text);
+    if (!text.empty()) lastLevelText_ = text;
   } else if (ev == "file" && f.value("op", "") == "write" && f.contains("path") &&
              f["path"].is_string()) {
     written_[f["path"].get<std::string>()] = f.value("bytes", 0LL);
   } else if (ev == "log" && f.value("level", "") == "error") {
+    if (errorTexts_.size() < kErrorTextsShown && f.contains("text") && f["text"].is_string())
+      errorTexts_.push_back(f["text"].get<std::string>());
     ++errors_;
   }
 }
@@ -83,7 +86,8 @@ void Summary::Sample(double t, const nlohmann::json& statics, const nlohmann::js
     std::string f = "savepoint" + std::to_string(i);
     long long now = Whole(At(statics, {"Savepoints", f.c_str()}));
     std::string key = "Savepoints." + f;
-    if (now && seen_.count(key) && !seen_[key]) Say(t, "save point " + std::to_string(i) + " passed");
+    if (now && seen_.count(key) && !seen_[key])
+      Say(t, "save point " + std::to_string(i) + " passed");
     seen_[key] = now;
   }
   long long done = Whole(At(statics, {"StaticVariables", "Is_LevelComplete"}));
@@ -117,6 +121,8 @@ std::string Summary::Text(const nlohmann::json& state, const Totals& totals) con
     o << "not written";
   }
   o << "\n  error lines: " << errors_;
+  for (const std::string& text : errorTexts_) o << "\n    \"" << text << "\"";
+  if (errors_ > errorTexts_.size()) o << "\n    (and " << errors_ - errorTexts_.size() << " more)";
   char speed[160];
   double ratio = totals.realSeconds > 0 ? totals.gameSeconds / totals.realSeconds : 0;
   std::snprintf(speed, sizeof speed, "%.1f s of game time in %.2f s of real time (%.0fx faster)",

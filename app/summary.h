@@ -37,10 +37,11 @@ class Summary {
   std::vector<std::pair<double, std::string>> lines_;  // time, what happened
   std::map<std::string, long long> seen_;              // last sampled value per counter
   std::map<std::string, long long> written_;           // file path -> bytes
-  long long coinsAtStart_ = -1;  // progress coin total when the level started
+  long long coinsAtStart_ = -1;                        // progress coin total when the level started
   long long coinsNow_ = 0;
-  double lastLevelEvent_ = -1;   // level start and end events come in pairs; one line each
-  std::string lastLevelText_;
+  std::string lastLevelText_;  // the last level start or end told
+  static constexpr size_t kErrorTextsShown = 5;
+  std::vector<std::string> errorTexts_;  // the first error lines, shown with their count
   size_t errors_ = 0;
 };
 
