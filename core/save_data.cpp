@@ -93,14 +93,8 @@ bool SaveDataHandler::ReadDataFrom(const std::string& path) {
       engine::nrbf::Read(bytes, SaveData, &why)) {
     return true;
   }
-  // Keep the unreadable file for inspection, out of the way of the next write.
-  std::string aside = path + std::string(kBadSuffix);
-  std::error_code ec;
-  fs::rename(path, aside, ec);
-  engine::Log::Error(
-      "progress file '" + path + "' unreadable (" + why + "); " +
-      (ec ? "could not move it aside: " + ec.message() : "moved aside as '" + aside + "'") +
-      "; starting a new progress record");
+  engine::Log::Error("progress file '" + path + "' unreadable (" + why + "); " +
+                     engine::storage::MoveAside(path) + "; starting a new progress record");
   return false;
 }
 

@@ -42,9 +42,6 @@ class SaveDataHandler : public Singleton<SaveDataHandler> {
   // The live record; starts as the scene provides it, replaced by the file's when one is read.
   ::SaveData SaveData;
 
-  // The file's name beside the path, for moving an unreadable file aside.
-  static constexpr std::string_view kBadSuffix = ".bad";
-
   // Creates or replaces the progress file with the record (atomically).
   void WriteData();
   // Reads the progress file into the record. An unreadable or foreign file is moved aside as

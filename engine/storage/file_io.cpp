@@ -171,4 +171,11 @@ int RemoveStaleTemporaries(const std::string& folder) {
   return removed;
 }
 
+std::string MoveAside(const std::string& path) {
+  std::string aside = path + ".bad";
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  return ec ? "could not move it aside: " + ec.message() : "moved aside as '" + aside + "'";
+}
+
 }  // namespace engine::storage

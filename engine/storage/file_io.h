@@ -37,6 +37,11 @@ class TempFile {
   std::string path_, name_;
 };
 
+// Moves an unreadable stored file out of the way of the next write, to `path` + ".bad" (kept for
+// inspection; an older one there is replaced). Returns what happened, for the caller's log line:
+// "moved aside as '...'" or "could not move it aside: ...".
+std::string MoveAside(const std::string& path);
+
 // Writes `bytes` to `path` through a TempFile.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error);
 

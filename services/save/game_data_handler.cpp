@@ -68,17 +68,11 @@ void GameDataHandler::NoInternetLoadGameData() {
       // file says of them, so an unchanged record writes back the same bytes.
       GameData = std::move(record);
       break;
-    case ReadResult::Unreadable: {
-      std::string aside = path + std::string(kBadSuffix);
-      std::error_code ec;
-      fs::rename(path, aside, ec);
-      engine::Log::Error(
-          "services save '" + path + "' unreadable (" + why + "); " +
-          (ec ? "could not move it aside: " + ec.message() : "moved aside as '" + aside + "'") +
-          "; starting a new services record");
+    case ReadResult::Unreadable:
+      engine::Log::Error("services save '" + path + "' unreadable (" + why + "); " +
+                         engine::storage::MoveAside(path) + "; starting a new services record");
       InitGameData();
       break;
-    }
     case ReadResult::Missing:
       engine::Log::Info("services save '" + path + "' not found; starting a new services record");
       InitGameData();

@@ -18,9 +18,6 @@ class GameDataHandler : public engine::Behaviour {
   // The record; empty until the first load.
   std::optional<::GameData> GameData;
 
-  // An unreadable services file is kept beside it under this suffix for inspection.
-  static constexpr std::string_view kBadSuffix = ".bad";
-
   // Loads the services file into the record, or starts a new record when the file is missing or
   // unreadable (an unreadable file is moved aside first); then writes the file.
   void NoInternetLoadGameData();
