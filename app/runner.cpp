@@ -119,8 +119,13 @@ class Session {
   std::optional<std::string> pending_;  // a scenario fault found inside a scene load
   std::vector<bool> setApplied_;
   std::optional<std::string> saveBefore_;
-  // The last `state` step's line and the trace's line count just after it.
-  std::optional<std::pair<size_t, json>> lastState_;
+  // The last `state` step's line.
+  struct StateLine {
+    size_t lines;  // the trace's line count just after it
+    double time;
+    json state;
+  };
+  std::optional<StateLine> lastState_;
   bool cleaned_ = false;
 };
 
@@ -393,7 +398,7 @@ void Session::Apply(const Step& s) {
   } else if (s.verb == "state") {
     json state = StateFields();
     engine::Trace::Emit("state", state);
-    lastState_.emplace(trace_.lines(), std::move(state));
+    lastState_ = StateLine{trace_.lines(), trace_.time(), std::move(state)};
   } else if (s.verb == "load") {
     const std::string scene = a.get<std::string>();
     if (SceneFiles::BuildIndexOf(scene) < 0) StepFault(s, "no scene '" + scene + "' in the list");
@@ -424,7 +429,8 @@ void Session::ApplyCall(const Step& s) {
     std::string cls = a["component"].get<std::string>();
     Component* c = ComponentOf(*g, cls);
     if (!c) StepFault(s, "object '" + g->name() + "' has no component " + cls);
-    if (!FindMethod(*c, method)) StepFault(s, cls + " has no method '" + method + "' to call by name");
+    if (!FindMethod(*c, method))
+      StepFault(s, cls + " has no method '" + method + "' to call by name");
     Runtime::Get().Dispatch(c, method.c_str(), [&] { c->CallByName(method, arg); });
     return;
   }
@@ -432,7 +438,8 @@ void Session::ApplyCall(const Step& s) {
   for (auto& c : g->components())
     any = any || (c->IsAlive() && !c->state().destroyRequested && FindMethod(*c, method));
   if (!any)
-    StepFault(s, "no component of '" + g->name() + "' has a method '" + method + "' to call by name");
+    StepFault(s,
+              "no component of '" + g->name() + "' has a method '" + method + "' to call by name");
   g->SendCall(method, arg);
 }
 
@@ -458,8 +465,8 @@ void Session::ApplyPlace(const Step& s) {
 void Session::ApplyProbe(const Step& s) {
   for (const json& item : s.arg) {
     if (item.is_object()) {
-      engine::Trace::Emit("probe", Probe(item["object"].get<std::string>(),
-                                         item["component"].get<std::string>()));
+      engine::Trace::Emit(
+          "probe", Probe(item["object"].get<std::string>(), item["component"].get<std::string>()));
     } else {
       engine::Trace::Emit("probe", Probe(item.get<std::string>()));
     }
@@ -524,7 +531,8 @@ int Session::Play() {
     return 2;
   }
   if (opt_.demo)
-    trace_.SetObserver([this](const std::string& ev, const json& f) { summary_.Observe(trace_.time(), ev, f); });
+    trace_.SetObserver(
+        [this](const std::string& ev, const json& f) { summary_.Observe(trace_.time(), ev, f); });
 
   int code = 0;
   std::string message;
@@ -546,8 +554,11 @@ int Session::Play() {
   if (started_) {
     if (code != 0) engine::Log::Error((code == 2 ? "scenario: " : "runner: ") + message);
     state = StateFields();
-    // A run ends with one state line: a `state` step that nothing followed already wrote it.
-    bool written = lastState_ && lastState_->first == trace_.lines() && lastState_->second == state;
+    // A run ends with one state line: a `state` step that nothing followed already wrote it,
+    // when it showed this state or stood in the last frame (whose tick, after the step, may
+    // still move a clock).
+    bool written = lastState_ && lastState_->lines == trace_.lines() &&
+                   (lastState_->time == trace_.time() || lastState_->state == state);
     if (!written) engine::Trace::Emit("state", state);
     trace_.Uninstall();
   }
