@@ -4,6 +4,7 @@
 #include "services/ads/ad_walk.h"
 #include "services/hub/main_thread.h"
 #include "services/hub/plugin_manager.h"
+#include "services/promo/menu_ad_handler.h"
 
 REGISTER_COMPONENT(IronSourceHandler);
 
@@ -58,7 +59,12 @@ bool IronSourceHandler::IsRewardedVideoAvailable() {
 void IronSourceHandler::ShowRewardedVideo(const std::string& placement) {
   sdk::ads::Get().ShowRewardedVideo(placement);
 }
-void IronSourceHandler::OnAdCloseMainThread() {}
+void IronSourceHandler::OnAdCloseMainThread() {
+  // The menu-ad scene goes on once the interstitial it showed has closed.
+  if (MenuAdHandler_Pelmora* scene = MenuAdHandler_Pelmora::Instance.get()) {
+    scene->OnInterstitialClosed();
+  }
+}
 
 engine::Routine IronSourceHandler::RequestInterstitial() {
   co_await engine::NextFrame{};

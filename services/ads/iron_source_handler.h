@@ -40,7 +40,7 @@ class IronSourceHandler : public engine::Behaviour, public sdk::ads::AdListener 
   engine::Routine RequestRewardedVideo();
   // Shows (isShow true) or hides the banner; `position` places a banner loaded by this call.
   void ShowBanner(bool isShow, sdk::ads::BannerPosition position);
-  // Posted when an interstitial closes in the menu-ad scene; there is nothing to do.
+  // Posted when an interstitial closes in the menu-ad scene: that scene goes on.
   void OnAdCloseMainThread();
 
   void Reflect(engine::Reflector& r) override;

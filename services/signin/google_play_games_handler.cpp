@@ -1,9 +1,9 @@
 #include "services/signin/google_play_games_handler.h"
 
 #include "engine/storage/json/json_record.h"
-#include "services/ads/menu_ad_handler.h"
 #include "services/config/game_constants.h"
 #include "services/hub/plugin_manager.h"
+#include "services/promo/menu_ad_handler.h"
 #include "services/save/game_data_handler.h"
 #include "services/signin/sign_in_support.h"
 
