@@ -1,5 +1,7 @@
 #include "engine/core/reflect.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <typeindex>
@@ -108,11 +110,20 @@ json DumpObjectRef(Object* o) {
   return o->DebugName();
 }
 
+float LoadFloat(const json& j, const char* want) {
+  if (!j.is_number()) ThrowTypeError(want, j);
+  const double d = j.get<double>();
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    ThrowTypeError(want, j);
+  }
+  return static_cast<float>(d);
+}
+
 void LoadFloats(const json& j, float* out, int n, const char* what) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) ThrowTypeError(what, j);
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) ThrowTypeError(what, j);
-    out[i] = static_cast<float>(j[i].get<double>());
+    out[i] = LoadFloat(j[i], what);
   }
 }
 
@@ -134,8 +145,7 @@ void FieldCodec<Color>::Load(const json& j, Color& v, LoadContext&) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ThrowTypeError("a colour [r, g, b, a]", j);
   float c[4] = {0, 0, 0, 1};
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) ThrowTypeError("a colour [r, g, b, a]", j);
-    c[i] = static_cast<float>(j[i].get<double>());
+    c[i] = LoadFloat(j[i], "a colour [r, g, b, a]");
   }
   v = {c[0], c[1], c[2], c[3]};
 }

@@ -330,6 +330,9 @@ json DumpRecord(R& r) {
 
 // ---- codecs ----
 [[noreturn]] void ThrowTypeError(const char* want, const json& got);
+// A JSON number as a float; beyond a float's range (1e39) it is a wrong value, since the field
+// would hold infinity, which JSON cannot write back.
+float LoadFloat(const json& j, const char* want);
 json DumpObjectRef(Object* o);
 
 template <class T>
@@ -358,8 +361,12 @@ struct FieldCodec<T> {
         ThrowTypeError("an integer", j);
       }
     } else {
-      if (!j.is_number()) ThrowTypeError("a number", j);
-      v = static_cast<T>(j.get<double>());
+      if constexpr (std::is_same_v<T, float>) {
+        v = LoadFloat(j, "a number in a float's range");
+      } else {
+        if (!j.is_number()) ThrowTypeError("a number", j);
+        v = static_cast<T>(j.get<double>());
+      }
     }
   }
   static json Dump(const T& v) { return v; }

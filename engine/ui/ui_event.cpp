@@ -11,9 +11,11 @@ void FieldCodec<BoundArg>::Load(const json& j, BoundArg& v, LoadContext& ctx) {
   } else if (j.is_boolean()) {
     out.value = j.get<bool>();
   } else if (j.is_number_integer() || j.is_number_unsigned()) {
-    out.value = j.get<int>();
+    int i = 0;
+    FieldCodec<int>::Load(j, i, ctx);  // an integer beyond int is a wrong value, not wrapped
+    out.value = i;
   } else if (j.is_number_float()) {
-    out.value = static_cast<float>(j.get<double>());
+    out.value = LoadFloat(j, "a number in a float's range");
   } else if (j.is_string()) {
     out.value = j.get<std::string>();
   } else if (j.is_object()) {

@@ -23,19 +23,6 @@ namespace {
   return true;
 }();
 
-// A configuration body as a record; nullopt (with an error line naming `source`) when it does
-// not parse as one.
-std::optional<BaseData> Parse(const std::string& text, const std::string& source) {
-  BaseData fresh;
-  std::string why;
-  if (!engine::jsonrec::FromJson(text, fresh, &why)) {
-    engine::Log::Error("configuration " + source + " does not parse (" + why + ")");
-    return std::nullopt;
-  }
-  fresh.Validate(source);
-  return fresh;
-}
-
 // The configuration file's body, or nullopt (logged) when it cannot be read or parsed.
 std::optional<BaseData> FromAnswer(const engine::net::WebRequest& request,
                                    const std::string& source) {
@@ -47,10 +34,22 @@ std::optional<BaseData> FromAnswer(const engine::net::WebRequest& request,
   if (request.isHttpError()) {
     engine::Log::Warning("configuration " + source + " answered " + request.error());
   }
-  return Parse(request.text(), source);
+  return ServerDataHandler::ParseBaseData(request.text(), source);
 }
 
 }  // namespace
+
+std::optional<BaseData> ServerDataHandler::ParseBaseData(const std::string& text,
+                                                        const std::string& source) {
+  ::BaseData fresh;
+  std::string why;
+  if (!engine::jsonrec::FromJson(text, fresh, &why)) {
+    engine::Log::Error("configuration " + source + " does not parse (" + why + ")");
+    return std::nullopt;
+  }
+  fresh.Validate(source);
+  return fresh;
+}
 
 void ServerDataHandler::Reflect(engine::Reflector& r) {
   r.f("CommonData", CommonData);

@@ -4,6 +4,7 @@
 // testing that it exists.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -26,6 +27,11 @@ class ServerDataHandler : public engine::Behaviour {
   // does not arrive within the probe's time-out, or does not parse, counts as a network error),
   // else the packaged file, then the fixed values; ends with the hub's `OnServerDataLoaded`.
   engine::Routine LoadServerData();
+
+  // A configuration body as a record (validated); nullopt, with an error line naming `source`,
+  // when it does not parse as one.
+  static std::optional<::BaseData> ParseBaseData(const std::string& text,
+                                                 const std::string& source);
 
   // "jar:file://" + the app's data path + "!/assets/" + BaseDataFileName + ".txt"
   std::string PackagedFileAddress() const;

@@ -2,8 +2,8 @@
 
 namespace Localization {
 
-void Language::SetKeyValue(const std::string& key, const std::string& text) {
-  keyValuePair.emplace(key, text);
+void Language::SetKeyValue(const TableKey& key, const std::string& text) {
+  if (keyValuePair.find(key.text()) == keyValuePair.end()) keyValuePair.emplace(key, text);
 }
 
 const std::string& Language::ValueOfKey(const std::string& key) const {

@@ -42,8 +42,9 @@ int TextReader::ReadTable(const std::string& text) {
   for (size_t j = 1; j <= n; ++j) allLanguages.emplace_back(LanguageName(header[j]));
   for (size_t i = 1; i < splitTextsIntoLines.size(); ++i) {
     std::vector<std::string> cells = SplitAt(splitTextsIntoLines[i], '\t');
+    const TableKey key(std::move(cells[0]));
     for (size_t j = 0; j < n && j + 1 < cells.size(); ++j)
-      allLanguages[j].SetKeyValue(cells[0], cells[j + 1]);
+      allLanguages[j].SetKeyValue(key, cells[j + 1]);
   }
   numberOfLanguages = static_cast<int>(n);
   return numberOfLanguages;

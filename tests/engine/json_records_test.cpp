@@ -121,6 +121,8 @@ TEST(JsonRecords, WrongTypesAreErrorsAndLeaveTheRecordAsItWas) {
       {R"({"delay":[]})", "delay"},
       {R"({"delays":[{"level":1},{"level":"x"}]})", "delays"},
       {R"({"count":2,"delay":{"after":"soon"}})", "after"},
+      {R"({"delay":{"after":1e39}})", "after"},
+      {R"({"delays":[{"after":-3.5e38}]})", "after"},
       {R"([])", "object"},
       {R"(5)", "object"},
   };

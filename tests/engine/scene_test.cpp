@@ -368,6 +368,10 @@ TEST_F(SceneTest, BadScenesAreOneErrorNamingTheFaultAndLeaveTheOldSceneAsItWas) 
       {scene(R"({"count": "three"})"), {"object 'X'", "field 'count'", "expected an integer"}},
       {scene(R"({"flag": 1})"), {"field 'flag'", "true or false"}},
       {scene(R"({"offset": [1, 2]})"), {"field 'offset'", "[x, y, z]"}},
+      // Numbers beyond a float would be held as infinity.
+      {scene(R"({"speed": 1e39})"), {"field 'speed'", "float's range", "1e+39"}},
+      {scene(R"({"offset": [1, -1e39, 0]})"), {"field 'offset'", "[x, y, z]"}},
+      {scene(R"({"tint": [1, 1, 4e38]})"), {"field 'tint'", "colour"}},
       {scene(R"({"mode": "Sideways"})"), {"field 'mode'", "unknown enum member"}},
       {scene(R"({"nested": {"a": "x"}})"), {"field 'nested'", "field 'a'"}},
       {scene(R"({"list": [{"id": 1}, 5]})"), {"field 'list'", "[1]"}},

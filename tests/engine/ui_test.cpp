@@ -476,3 +476,17 @@ TEST_F(UiTest, SceneDataBuildsAClickableMenu) {
   EXPECT_FALSE(target->gameObject().activeSelf());
   EXPECT_TRUE(errors.empty());
 }
+
+TEST(BoundArgs, NumbersBeyondTheirTypeAreWrongValuesNotWrappedOrInfinite) {
+  PlainLoadContext ctx(false);
+  for (const char* text : {"3000000000", "-3000000000", "1e39"}) {
+    SCOPED_TRACE(text);
+    BoundArg a;
+    EXPECT_THROW(FieldCodec<BoundArg>::Load(json::parse(text), a, ctx), FieldError);
+  }
+  BoundArg a;
+  FieldCodec<BoundArg>::Load(json::parse("-2147483648"), a, ctx);
+  EXPECT_EQ(std::get<int>(a.value), -2147483648);
+  FieldCodec<BoundArg>::Load(json::parse("2.5"), a, ctx);
+  EXPECT_EQ(std::get<float>(a.value), 2.5f);
+}

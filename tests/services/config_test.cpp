@@ -103,6 +103,8 @@ TEST_F(ConfigTest, FallbacksWhenTheRemoteOrThePackagedFileFails) {
        {ADS::ENGINEADS, IS, IS, IS, IS}, 1},
       {"remote of the wrong shape", "{\"InterstitialAds\": \"ADMOB\"}", kPackaged,
        {IS, IS, IS, IS}, {ADS::ENGINEADS, IS, IS, IS, IS}, 1},
+      {"remote delay beyond a float", R"({"AdsDelay": {"AdToAdDelay": 1e39}})", kPackaged,
+       {IS, IS, IS, IS}, {ADS::ENGINEADS, IS, IS, IS, IS}, 1},
       {"both missing", nullptr, nullptr, {ADS::ADMOB, ADS::ADMOB, IS, IS, IS, IS},
        {ADS::VUNGLE, IS, IS, IS, IS}, 2},
       {"remote missing, packaged malformed", nullptr, "not json",

@@ -120,6 +120,26 @@ TEST_F(Localisation, TheTableIsReadByItsRules) {
   }
 }
 
+// A broken table of long keys in thousands of languages grows with its size, not its size
+// squared: a row's key is held once, whatever the number of languages that have it.
+TEST_F(Localisation, AKeyIsHeldOnceForEveryLanguage) {
+  std::string table = "Key";
+  for (int i = 0; i < 4000; ++i) table += "\tL" + std::to_string(i);
+  const std::string key(20000, 'k');
+  table += "\n" + key + std::string(4000, '\t') + "\nShort\tA\tB\n";
+  TextReader* reader = Reader();
+  ASSERT_EQ(reader->ReadTable(table), 4000);
+  const std::string* held = nullptr;
+  for (const auto& language : reader->allLanguages) {
+    auto it = language.keyValuePair.find(key);
+    ASSERT_NE(it, language.keyValuePair.end()) << language.name;
+    if (!held) held = &it->first.text();
+    EXPECT_EQ(&it->first.text(), held) << language.name << " holds a copy of the key";
+  }
+  EXPECT_EQ(reader->allLanguages[1].ValueOfKey("Short"), "B");
+  EXPECT_FALSE(reader->allLanguages[2].HasKey("Short"));
+}
+
 TEST_F(Localisation, LookupsNeverReadOutsideTheTable) {
   Reader();
   struct Case {
