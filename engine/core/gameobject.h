@@ -39,8 +39,8 @@ class GameObject final : public Object {
 
   template <class T>
   T* AddComponent() {
-    auto c = std::make_unique<T>();
-    T* raw = c.get();
+    auto c = MakeComponent<T>();
+    T* raw = static_cast<T*>(c.get());
     AddComponentInstance(std::move(c));
     return raw;
   }

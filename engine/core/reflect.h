@@ -559,10 +559,14 @@ std::string NameOf(const std::type_info& type);
 std::vector<std::string> Names();
 }  // namespace TypeRegistry
 
+// A new component of class T with the set of callbacks its class defines (component.h).
+template <class T>
+std::unique_ptr<Component> MakeComponent();
+
 template <class T>
 struct ComponentRegistrar {
   explicit ComponentRegistrar(const char* name) {
-    TypeRegistry::Register(name, typeid(T), [] { return std::unique_ptr<Component>(new T()); });
+    TypeRegistry::Register(name, typeid(T), [] { return MakeComponent<T>(); });
   }
 };
 

@@ -50,6 +50,8 @@ struct DelayedDestroy {
 struct Runtime::Impl {
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> owned;
   std::vector<Component*> comps;  // non-transform components of scene objects, creation order
+  // Those of `comps` whose class defines FixedUpdate, Update, LateUpdate, in the same order.
+  std::vector<Component*> fixedUpdates, updates, lateUpdates;
   std::vector<Component*> pendingStart;
   std::vector<GameObject*> batchObjects;
   // Freed objects and components, kept until the lists above no longer point at them.
@@ -91,6 +93,9 @@ void Runtime::Reset() {
   I.pendingStart.clear();
   I.batchObjects.clear();
   I.comps.clear();
+  I.fixedUpdates.clear();
+  I.updates.clear();
+  I.lateUpdates.clear();
   for (auto* s : rt.systems_) s->OnReset();
   // Free objects without callbacks.
   for (auto& [g, up] : I.owned) {
@@ -117,14 +122,8 @@ void Runtime::RemoveSystem(EngineSystem* s) {
   systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
 }
 
-void Runtime::Dispatch(Component* c, const char* what, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Error(Describe(c) + "." + what + ": " + e.what());
-  } catch (...) {
-    Log::Error(Describe(c) + "." + what + ": unknown error");
-  }
+void Runtime::ReportCallbackError(const Component* c, const char* what, const char* error) {
+  Log::Error(Describe(c) + "." + what + ": " + error);
 }
 
 #define DISPATCH(c, method, call)                                              \
@@ -177,6 +176,10 @@ void Runtime::OnComponentAdded(Component* c) {
   GameObject* g = &c->gameObject();
   if (g->isTemplate()) return;
   impl_->comps.push_back(c);
+  uint32_t defines = c->state().callbacks;
+  if (defines & Callback::FixedUpdate) impl_->fixedUpdates.push_back(c);
+  if (defines & Callback::Update) impl_->updates.push_back(c);
+  if (defines & Callback::LateUpdate) impl_->lateUpdates.push_back(c);
   if (g->batchPending_) return;
   if (batchDepth_ > 0) {
     g->batchPending_ = true;
@@ -398,10 +401,9 @@ void Runtime::ProcessDestroys() {
 void Runtime::CompactLists() {
   auto dead = [](const Object* o) { return !o || !o->IsAlive(); };
   if (impl_->compsDirty) {
-    auto& v = impl_->comps;
-    v.erase(std::remove_if(v.begin(), v.end(), dead), v.end());
-    auto& p = impl_->pendingStart;
-    p.erase(std::remove_if(p.begin(), p.end(), dead), p.end());
+    for (auto* v : {&impl_->comps, &impl_->fixedUpdates, &impl_->updates, &impl_->lateUpdates,
+                    &impl_->pendingStart})
+      v->erase(std::remove_if(v->begin(), v->end(), dead), v->end());
     impl_->compsDirty = false;
   }
   if (impl_->objectsDirty) {
@@ -632,6 +634,19 @@ void Runtime::RunStarts() {
   }
 }
 
+// Calls one frame callback on the components of `list` that have started and are active and
+// enabled. Components added by the calls wait for the next pass.
+#define RUN_CALLBACK(list, method)                                                    \
+  do {                                                                                \
+    auto& L_ = (list);                                                                \
+    size_t n_ = L_.size();                                                            \
+    for (size_t i_ = 0; i_ < n_; ++i_) {                                              \
+      Component* c = L_[i_];                                                          \
+      if (c && c->IsAlive() && c->state().started && c->isActiveAndEnabled())         \
+        DISPATCH(c, #method, c->method());                                            \
+    }                                                                                 \
+  } while (0)
+
 void Runtime::Tick(float dt) {
   auto& T = time_;
   T.frameCount++;
@@ -643,17 +658,12 @@ void Runtime::Tick(float dt) {
   for (auto* s : systems_) s->BeforeFrame();
   RunStarts();
 
-  auto& C = impl_->comps;
   while (T.timeScale > 0 && T.fixedTime + T.fixedDeltaTime <= T.time + 1e-9) {
     T.fixedTime += T.fixedDeltaTime;
     T.inFixedStep = true;
     float saved = T.deltaTime;
     T.deltaTime = T.fixedDeltaTime;
-    size_t n = C.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = C[i];
-      if (c && c->IsAlive() && c->state().started && c->isActiveAndEnabled()) DISPATCH(c, "FixedUpdate", c->FixedUpdate());
-    }
+    RUN_CALLBACK(impl_->fixedUpdates, FixedUpdate);
     for (auto* s : systems_) s->FixedStep(T.fixedDeltaTime);
     T.deltaTime = saved;
     T.inFixedStep = false;
@@ -661,19 +671,11 @@ void Runtime::Tick(float dt) {
   if (T.timeScale <= 0) T.fixedTime = T.time;
 
   RunStarts();
-  size_t n = C.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = C[i];
-    if (c && c->IsAlive() && c->state().started && c->isActiveAndEnabled()) DISPATCH(c, "Update", c->Update());
-  }
+  RUN_CALLBACK(impl_->updates, Update);
   RunTimedCalls();
   RunRoutines();
   for (auto* s : systems_) s->AfterRoutines(T.deltaTime);
-  n = C.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = C[i];
-    if (c && c->IsAlive() && c->state().started && c->isActiveAndEnabled()) DISPATCH(c, "LateUpdate", c->LateUpdate());
-  }
+  RUN_CALLBACK(impl_->lateUpdates, LateUpdate);
   ProcessDestroys();
   for (auto* s : systems_) s->EndOfFrame();
   if (endOfFrameHook_) endOfFrameHook_();

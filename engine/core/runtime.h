@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,7 +100,19 @@ class Runtime {
   void OnComponentAdded(Component* c);
   void ApplyActivation(GameObject* g, bool wasActive);
   void ApplyEnabled(Component* c);
-  void Dispatch(Component* c, const char* what, const std::function<void()>& fn);
+  // Runs `fn`, a call into component `c`; an exception it raises becomes an error line
+  // "Name (Class).what: message" and the frame goes on.
+  template <class F>
+  void Dispatch(Component* c, const char* what, F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      ReportCallbackError(c, what, e.what());
+    } catch (...) {
+      ReportCallbackError(c, what, "unknown error");
+    }
+  }
+  static void ReportCallbackError(const Component* c, const char* what, const char* error);
 
   // ---- timed calls ----
   void AddTimedCall(Component* c, const std::string& method, float delay, float interval, bool repeat);
