@@ -97,6 +97,7 @@ class World final : public EngineSystem {
   float stepLength() const { return stepLength_; }
 
   struct Pair;
+  struct StepPairs;
   struct Reports;
 
  private:
@@ -141,7 +142,7 @@ class World final : public EngineSystem {
   Vector3 gravity_{0, -9.81f, 0};
   float stepLength_ = 0.02f;
 
-  std::vector<Pair> prev_, cur_;
+  std::unique_ptr<StepPairs> prev_, cur_;
   std::unique_ptr<Reports> reports_;
 };
 
@@ -162,9 +163,33 @@ struct World::Pair {
   }
 };
 
+// The touching pairs of one step in key order. The pairs' storage (and their contact lists)
+// is kept for the steps after, so that a steady step allocates nothing.
+struct World::StepPairs {
+  std::vector<std::unique_ptr<Pair>> store;
+  size_t used = 0;
+  std::vector<Pair*> sorted;
+
+  // A cleared pair at the end of the step's list.
+  Pair& Add() {
+    if (used == store.size()) store.push_back(std::make_unique<Pair>());
+    Pair& p = *store[used++];
+    p.contacts.clear();
+    p.relativeVelocity = p.impulse = Vector3();
+    sorted.push_back(&p);
+    return p;
+  }
+  void Clear() {
+    used = 0;
+    sorted.clear();
+  }
+};
+
 // The reports of one step, by kind, in delivery order.
 struct World::Reports {
   std::vector<const Pair*> lists[6];  // trigger enter, stay, exit; collision enter, stay, exit
+  std::vector<Ref<Component>> recipients;
+  Collision collision;  // the report handed to one side's recipients
   void Clear() {
     for (auto& l : lists) l.clear();
   }

@@ -61,7 +61,10 @@ World& World::Get() {
   return *world;
 }
 
-World::World() : reports_(std::make_unique<Reports>()) {
+World::World()
+    : prev_(std::make_unique<StepPairs>()),
+      cur_(std::make_unique<StepPairs>()),
+      reports_(std::make_unique<Reports>()) {
   gCalculateCombinedFrictionCallback = &CombinedFriction;
   gCalculateCombinedRestitutionCallback = &CombinedRestitution;
   Create();
@@ -99,9 +102,9 @@ void World::Destroy() {
   dirtyColliders_.clear();
   dirtyBodies_.clear();
   dirty_ = false;
-  prev_.clear();
-  cur_.clear();
-  reports_->Clear();
+  *prev_ = StepPairs();
+  *cur_ = StepPairs();
+  *reports_ = Reports();
   dyn_.reset();
   filter_.reset();
   solver_.reset();

@@ -29,7 +29,8 @@ btVector3 PointVelocity(const PhysObject* o, const btVector3& p) {
 }  // namespace
 
 void World::GatherContacts() {
-  cur_.clear();
+  StepPairs& cur = *cur_;
+  cur.Clear();
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -49,7 +50,7 @@ void World::GatherContacts() {
     Collider* c1 = p1->Part(fp.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
     bool swap = c1->InstanceId() < c0->InstanceId();
-    Pair pr;
+    Pair& pr = cur.Add();
     pr.trigger = trigger;
     pr.a.Reset(swap ? c1 : c0);
     pr.b.Reset(swap ? c0 : c1);
@@ -72,22 +73,21 @@ void World::GatherContacts() {
       btVector3 at = fp.getPositionWorldOnB();
       pr.relativeVelocity = FromBt(PointVelocity(pb, at) - PointVelocity(pa, at));
     }
-    cur_.push_back(std::move(pr));
   }
-  std::sort(cur_.begin(), cur_.end());
+  auto& list = cur.sorted;
+  std::sort(list.begin(), list.end(), [](const Pair* x, const Pair* y) { return *x < *y; });
   // Several manifolds of one collider pair make one report.
   size_t out = 0;
-  for (size_t i = 0; i < cur_.size(); ++i) {
-    if (out > 0 && cur_[out - 1].SameKey(cur_[i])) {
-      Pair& dst = cur_[out - 1];
-      dst.contacts.insert(dst.contacts.end(), cur_[i].contacts.begin(), cur_[i].contacts.end());
-      dst.impulse += cur_[i].impulse;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (out > 0 && list[out - 1]->SameKey(*list[i])) {
+      Pair& dst = *list[out - 1];
+      dst.contacts.insert(dst.contacts.end(), list[i]->contacts.begin(), list[i]->contacts.end());
+      dst.impulse += list[i]->impulse;
     } else {
-      if (out != i) cur_[out] = std::move(cur_[i]);
-      ++out;
+      list[out++] = list[i];
     }
   }
-  cur_.resize(out);
+  list.resize(out);
 }
 
 namespace {
@@ -101,9 +101,13 @@ Rigidbody* BodyOf(Collider* c) {
   return o ? o->rb : nullptr;
 }
 
-// Every component of the collider's object and of its body's object (if another one),
-// disabled ones included.
-void Recipients(Collider* self, std::vector<Ref<Component>>& out) {
+constexpr uint32_t kReportCallbacks[] = {Callback::TriggerEnter,   Callback::TriggerStay,
+                                         Callback::TriggerExit,    Callback::CollisionEnter,
+                                         Callback::CollisionStay,  Callback::CollisionExit};
+
+// The components of the collider's object and of its body's object (if another one) whose
+// class defines the report's callback, disabled ones included.
+void Recipients(Collider* self, uint32_t callback, std::vector<Ref<Component>>& out) {
   out.clear();
   GameObject* objects[2] = {&self->gameObject(), nullptr};
   if (Rigidbody* rb = BodyOf(self); rb && &rb->gameObject() != objects[0])
@@ -111,19 +115,22 @@ void Recipients(Collider* self, std::vector<Ref<Component>>& out) {
   for (GameObject* g : objects) {
     if (!g) continue;
     for (auto& c : g->components())
-      if (!c->state().isTransform && c->IsAlive()) out.emplace_back(c.get());
+      if ((c->state().callbacks & callback) && !c->state().isTransform && c->IsAlive())
+        out.emplace_back(c.get());
   }
 }
 
-Collision MakeCollision(const World::Pair& p, Collider* self, Collider* other, bool forA,
-                        bool withContacts) {
-  Collision c;
+// Fills `c` with the report of one side; the contact list keeps its storage between reports.
+void FillCollision(Collision& c, const World::Pair& p, Collider* self, Collider* other, bool forA,
+                   bool withContacts) {
   c.collider = other;
   c.rigidbody = BodyOf(other);
   c.gameObject = &other->gameObject();
   c.transform = &other->transform();
+  c.contacts.clear();
+  c.relativeVelocity = c.impulse = Vector3();
   if (withContacts) {
-    c.contacts = p.contacts;
+    c.contacts.insert(c.contacts.end(), p.contacts.begin(), p.contacts.end());
     for (ContactPoint& cp : c.contacts) {
       if (!forA) cp.normal = -cp.normal;
       cp.thisCollider = self;
@@ -132,18 +139,18 @@ Collision MakeCollision(const World::Pair& p, Collider* self, Collider* other, b
     c.relativeVelocity = forA ? p.relativeVelocity : -p.relativeVelocity;
     c.impulse = forA ? p.impulse : -p.impulse;
   }
-  return c;
 }
 
-void Send(int kind, const World::Pair& p, std::vector<Ref<Component>>& scratch) {
+void Send(int kind, const World::Pair& p, World::Reports& R) {
   for (int side = 0; side < 2; ++side) {
     const Ref<Collider>& selfRef = side == 0 ? p.a : p.b;
     const Ref<Collider>& otherRef = side == 0 ? p.b : p.a;
     Collider* self = selfRef.get();
     Collider* other = otherRef.get();
     if (!self || !other) return;
-    Recipients(self, scratch);
-    auto recipients = std::move(scratch);
+    Recipients(self, kReportCallbacks[kind], R.recipients);
+    if (R.recipients.empty()) continue;
+    auto recipients = std::move(R.recipients);
     const char* name = kReportNames[kind];
     if (kind <= kTriggerExit) {
       for (auto& r : recipients) {
@@ -161,7 +168,8 @@ void Send(int kind, const World::Pair& p, std::vector<Ref<Component>>& scratch) 
         });
       }
     } else {
-      Collision col = MakeCollision(p, self, other, side == 0, kind != kExit);
+      Collision& col = R.collision;
+      FillCollision(col, p, self, other, side == 0, kind != kExit);
       for (auto& r : recipients) {
         Component* c = r.get();
         if (!otherRef.get()) break;
@@ -176,7 +184,7 @@ void Send(int kind, const World::Pair& p, std::vector<Ref<Component>>& scratch) 
         });
       }
     }
-    scratch = std::move(recipients);
+    R.recipients = std::move(recipients);
   }
 }
 
@@ -185,26 +193,27 @@ void Send(int kind, const World::Pair& p, std::vector<Ref<Component>>& scratch) 
 void World::Deliver() {
   Reports& R = *reports_;
   R.Clear();
+  const auto& prev = prev_->sorted;
+  const auto& cur = cur_->sorted;
   size_t i = 0, j = 0;
-  auto add = [&](const Pair& p, int which) {
-    R.lists[(p.trigger ? kTriggerEnter : kEnter) + which].push_back(&p);
+  auto add = [&](const Pair* p, int which) {
+    R.lists[(p->trigger ? kTriggerEnter : kEnter) + which].push_back(p);
   };
-  while (i < prev_.size() || j < cur_.size()) {
-    if (j == cur_.size() || (i < prev_.size() && prev_[i] < cur_[j])) {
-      add(prev_[i++], 2);  // exit
-    } else if (i == prev_.size() || cur_[j] < prev_[i]) {
-      add(cur_[j++], 0);  // enter
+  while (i < prev.size() || j < cur.size()) {
+    if (j == cur.size() || (i < prev.size() && *prev[i] < *cur[j])) {
+      add(prev[i++], 2);  // exit
+    } else if (i == prev.size() || *cur[j] < *prev[i]) {
+      add(cur[j++], 0);  // enter
     } else {
-      add(cur_[j++], 1);  // stay
+      add(cur[j++], 1);  // stay
       ++i;
     }
   }
   // The pairs of this step are the previous ones of the next; the report lists point into
-  // both vectors, which keep their elements until the next gather.
+  // both, which keep their pairs until the next gather.
   std::swap(prev_, cur_);
-  std::vector<Ref<Component>> scratch;
   for (int kind = 0; kind < 6; ++kind)
-    for (const Pair* p : R.lists[kind]) Send(kind, *p, scratch);
+    for (const Pair* p : R.lists[kind]) Send(kind, *p, R);
 }
 
 }  // namespace engine::physics
