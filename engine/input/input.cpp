@@ -411,6 +411,29 @@ bool realMousePresent() { return S().realMouseFed; }
 
 namespace detail {
 
+// Applies the queued events in order; those that must wait for the next frame stay queued.
+static void ApplyPending(double now) {
+  State& s = S();
+  std::set<std::pair<int, int>> changed;   // ids that changed this frame
+  std::set<std::pair<int, int>> deferred;  // ids whose events wait for the next frame
+  std::deque<RawEvent> keep;
+  while (!s.pending.empty()) {
+    RawEvent e = std::move(s.pending.front());
+    s.pending.pop_front();
+    int kind;
+    int id = EventId(e, &kind);
+    if (kind >= 0 && deferred.count({kind, id})) {
+      keep.push_back(std::move(e));
+      continue;
+    }
+    if (!Apply(e, changed, now)) {
+      deferred.insert({kind, id});
+      keep.push_back(std::move(e));
+    }
+  }
+  s.pending = std::move(keep);
+}
+
 void Latch() {
   State& s = S();
   double now = Runtime::Get().time().unscaledTime;
@@ -433,24 +456,7 @@ void Latch() {
   s.prevMouse = s.mouse;
   s.prevButtons = s.buttons;
 
-  std::set<std::pair<int, int>> changed;   // ids that changed this frame
-  std::set<std::pair<int, int>> deferred;  // ids whose events wait for the next frame
-  std::deque<RawEvent> keep;
-  while (!s.pending.empty()) {
-    RawEvent e = std::move(s.pending.front());
-    s.pending.pop_front();
-    int kind;
-    int id = EventId(e, &kind);
-    if (kind >= 0 && deferred.count({kind, id})) {
-      keep.push_back(std::move(e));
-      continue;
-    }
-    if (!Apply(e, changed, now)) {
-      deferred.insert({kind, id});
-      keep.push_back(std::move(e));
-    }
-  }
-  s.pending = std::move(keep);
+  if (!s.pending.empty()) ApplyPending(now);
 
   for (size_t i = 0; i < s.touches.size(); ++i) {
     Touch& t = s.touches[i];
