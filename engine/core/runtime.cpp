@@ -356,7 +356,10 @@ void Runtime::FreeObject(GameObject* g) {
     t->parent_ = nullptr;
   }
   if (t) {
-    for (Transform* ch : t->children_) ch->parent_ = nullptr;
+    for (Transform* ch : t->children_) {
+      ch->parent_ = nullptr;
+      ch->Touch();  // its pose is now its local one
+    }
     t->children_.clear();
   }
   std::replace(impl_->batchObjects.begin(), impl_->batchObjects.end(), g,

@@ -11,7 +11,29 @@ namespace {
 Vector3 SafeDivide(Vector3 v, Vector3 s) {
   return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
+
+// Followed transforms changed since the follower last took the list, in order of change.
+std::vector<Transform*>& ChangedList() {
+  static auto* list = new std::vector<Transform*>();
+  return *list;
+}
+
 }  // namespace
+
+Transform::~Transform() {
+  if (listed_) std::erase(ChangedList(), this);
+}
+
+void Transform::List() {
+  listed_ = true;
+  ChangedList().push_back(this);
+}
+
+void Transform::TakeChanged(std::vector<Transform*>& out) {
+  out.clear();
+  std::swap(out, ChangedList());
+  for (Transform* t : out) t->listed_ = false;
+}
 
 Vector3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;

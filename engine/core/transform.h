@@ -14,6 +14,7 @@ enum class Space { World, Self };
 class Transform final : public Component {
  public:
   Transform() { state().isTransform = true; }
+  ~Transform() override;
 
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
@@ -71,10 +72,22 @@ class Transform final : public Component {
   // Bumped on every change of this transform's own local pose or parent.
   uint64_t version() const { return version_; }
 
+  // ---- changes followed by the physics world ----
+  // A transform with a follow tag (non-zero, the follower's own number) goes on the list of
+  // changed transforms at its first change after the follower last took the list.
+  uint32_t followTag() const { return followTag_; }
+  void SetFollowTag(uint32_t tag) { followTag_ = tag; }
+  // Moves the changed followed transforms into `out` (emptied first).
+  static void TakeChanged(std::vector<Transform*>& out);
+
   void Reflect(Reflector& r) override;
 
  private:
-  void Touch() { ++version_; }
+  void Touch() {
+    ++version_;
+    if (followTag_ && !listed_) List();
+  }
+  void List();
   friend class GameObject;
   friend class Runtime;
   Vector3 localPosition_{};
@@ -83,6 +96,8 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = 0;
+  uint32_t followTag_ = 0;
+  bool listed_ = false;  // on the changed list
 };
 
 }  // namespace engine

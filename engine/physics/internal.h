@@ -46,6 +46,10 @@ struct PhysObject {
   size_t index = 0;  // position in World::objects
   bool inWorld = false;
   Transform* parentAtSync = nullptr;  // a re-parented collider is attached again
+  // The transforms whose changes may move or reshape this object: its own and those above it,
+  // and for a compound those between each part and the body.
+  std::vector<Transform*> follows;
+  bool syncQueued = false;
 
   std::unique_ptr<btCollisionObject> obj;
   std::unique_ptr<btCollisionShape> shape;
@@ -93,6 +97,10 @@ class World final : public EngineSystem {
   void OnDestroyed(Object* o) override;
   void OnReset() override;
 
+  // Notes a touch when two shapes overlap, one of them a trigger's (the collision algorithm of
+  // trigger pairs calls it in the step).
+  void TestTriggerShapes(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b);
+
   btDiscreteDynamicsWorld* dynamics() { return dyn_.get(); }
   float stepLength() const { return stepLength_; }
 
@@ -104,6 +112,7 @@ class World final : public EngineSystem {
   World();
   void Create();
   void Destroy();
+  void UseTriggerAlgorithms();
   void ApplyStructure();
   void Detach(Collider* c);
   void Attach(Collider* c);
@@ -117,6 +126,12 @@ class World final : public EngineSystem {
   void ReplaceStandaloneShape(PhysObject* o);
   void ReleaseBody(Rigidbody* rb);
   void SyncObject(PhysObject* o);
+  // Follows the transforms an object depends on (again, after its hierarchy changed).
+  void Follow(PhysObject* o);
+  void Unfollow(PhysObject* o);
+  void ForgetTransform(Transform* t);
+  // Queues the objects that depend on transforms changed since the last sync.
+  void CollectChanged();
   void WakeAround(btCollisionObject* obj);
   void PreStep(float dt);
   void WriteBack();
@@ -130,6 +145,7 @@ class World final : public EngineSystem {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dyn_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> triggerFuncs_;
 
   std::vector<std::unique_ptr<PhysObject>> objects_;
   std::vector<PhysObject*> bodies_;  // the rigid bodies among objects_, in creation order
@@ -141,6 +157,26 @@ class World final : public EngineSystem {
   bool anySleeping_ = false;
   Vector3 gravity_{0, -9.81f, 0};
   float stepLength_ = 0.02f;
+
+  // The objects following each followed transform, by its follow tag - 1.
+  struct Followers {
+    Transform* transform = nullptr;
+    std::vector<PhysObject*> objects;
+  };
+  std::vector<Followers> follows_;
+  std::vector<uint32_t> freeFollowTags_;
+  std::vector<Transform*> changed_;     // scratch of CollectChanged
+  std::vector<PhysObject*> toSync_;     // objects to sync, in world order
+  std::vector<Transform*> chainScratch_;
+
+  // Trigger touches of the running step: the objects and their part indices.
+  struct TriggerTouch {
+    PhysObject* a;
+    int partA;
+    PhysObject* b;
+    int partB;
+  };
+  std::vector<TriggerTouch> triggerTouches_;
 
   std::unique_ptr<StepPairs> prev_, cur_;
   std::unique_ptr<Reports> reports_;

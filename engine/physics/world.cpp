@@ -2,6 +2,7 @@
 // touching objects; a fresh world on every runtime reset.
 #include <algorithm>
 
+#include "engine/core/transform.h"
 #include "engine/physics/internal.h"
 
 namespace engine::physics {
@@ -75,6 +76,7 @@ World::~World() { Destroy(); }
 void World::Create() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  UseTriggerAlgorithms();
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dyn_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -89,6 +91,14 @@ void World::Create() {
 }
 
 void World::Destroy() {
+  for (Followers& f : follows_)
+    if (f.transform) f.transform->SetFollowTag(0);
+  follows_.clear();
+  freeFollowTags_.clear();
+  Transform::TakeChanged(changed_);
+  changed_.clear();
+  toSync_.clear();
+  triggerTouches_.clear();
   for (auto& o : objects_) {
     RemoveFromWorld(o.get());
     for (Collider* c : o->parts) c->phys() = {};
@@ -110,6 +120,7 @@ void World::Destroy() {
   solver_.reset();
   broadphase_.reset();
   dispatcher_.reset();
+  triggerFuncs_.clear();
   config_.reset();
 }
 
@@ -122,7 +133,9 @@ void World::OnReset() {
 }
 
 void World::OnDestroyed(Object* o) {
-  if (auto* c = dynamic_cast<Collider*>(o)) {
+  if (auto* t = dynamic_cast<Transform*>(o)) {
+    ForgetTransform(t);
+  } else if (auto* c = dynamic_cast<Collider*>(o)) {
     Forget(c);
   } else if (auto* rb = dynamic_cast<Rigidbody*>(o)) {
     Forget(rb);

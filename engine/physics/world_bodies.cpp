@@ -112,6 +112,7 @@ PhysObject* World::NewObject() {
 
 void World::RemoveObject(PhysObject* o) {
   RemoveFromWorld(o);
+  Unfollow(o);
   for (Collider* c : o->parts) {
     c->phys().home = nullptr;
     c->phys().part = -1;
@@ -233,6 +234,7 @@ void World::CreateBody(Rigidbody* rb) {
   o->stamp = StampOf(o);
   o->scale = o->tf->lossyScale();
   o->parentAtSync = o->tf->parent();
+  Follow(o);
   rb->phys().body = o;
   o->shapeDirty = true;  // mass, settings and world entry follow with the shape
   // Colliders below now ride with this body.
@@ -337,6 +339,7 @@ void World::Attach(Collider* c) {
   o->stamp = ChainStamp(o->tf);
   o->scale = o->tf->lossyScale();
   o->parentAtSync = o->tf->parent();
+  Follow(o);
   AddToWorld(o);
   if (!rb) WakeAround(o->obj.get());
 }
@@ -372,6 +375,7 @@ void World::RebuildShape(PhysObject* o) {
   o->shape = std::move(shape);
   o->childShapes = std::move(kids);
   o->scale = o->tf->lossyScale();
+  Follow(o);  // the parts may have changed
   ApplyBodySettings(o);
   AddToWorld(o);
 }

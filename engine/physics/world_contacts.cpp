@@ -74,6 +74,18 @@ void World::GatherContacts() {
       pr.relativeVelocity = FromBt(PointVelocity(pb, at) - PointVelocity(pa, at));
     }
   }
+  for (const TriggerTouch& t : triggerTouches_) {
+    Collider* c0 = t.a->Part(t.partA);
+    Collider* c1 = t.b->Part(t.partB);
+    if (!c0 || !c1 || c0 == c1) continue;
+    bool swap = c1->InstanceId() < c0->InstanceId();
+    Pair& pr = cur.Add();
+    pr.trigger = true;
+    pr.a.Reset(swap ? c1 : c0);
+    pr.b.Reset(swap ? c0 : c1);
+    pr.ida = std::min(c0->InstanceId(), c1->InstanceId());
+    pr.idb = std::max(c0->InstanceId(), c1->InstanceId());
+  }
   auto& list = cur.sorted;
   std::sort(list.begin(), list.end(), [](const Pair* x, const Pair* y) { return *x < *y; });
   // Several manifolds of one collider pair make one report.

@@ -16,6 +16,7 @@ void World::FixedStep(float dt) {
       if (o->isBody && o->inWorld) ApplyBodySettings(o.get());
   }
   PreStep(dt);
+  triggerTouches_.clear();
   dyn_->stepSimulation(dt, 0, dt);  // exactly one step of dt
   aabbsStale_ = true;
   WriteBack();

@@ -1,14 +1,112 @@
 // Transform sync: poses and scales changed on the engine's side are pushed into the world
-// before each step and each query; a teleport moves a body without giving it a velocity.
+// before each step and each query; a teleport moves a body without giving it a velocity. Only
+// objects below a transform that changed are looked at: each world object follows the
+// transforms it depends on, and a followed transform reports its first change after a sync.
+#include <algorithm>
+
 #include "engine/core/transform.h"
 #include "engine/physics/internal.h"
 
 namespace engine::physics {
 
+namespace {
+
+// The transforms an object depends on, in a fixed order: its own up to the root, then those
+// from each compound part up to the body.
+void ChainOf(const PhysObject* o, std::vector<Transform*>& out) {
+  out.clear();
+  for (Transform* t = o->tf; t; t = t->parent()) out.push_back(t);
+  if (!o->isBody || !o->compound) return;
+  for (Collider* p : o->parts) {
+    for (Transform* t = &p->transform(); t && t != o->tf; t = t->parent())
+      if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+  }
+}
+
+}  // namespace
+
 void World::Sync() {
   Flush();
-  for (size_t i = 0; i < objects_.size(); ++i) SyncObject(objects_[i].get());
+  CollectChanged();
+  if (!toSync_.empty()) {
+    // In world order, as a full pass over the objects would meet them.
+    std::sort(toSync_.begin(), toSync_.end(),
+              [](const PhysObject* a, const PhysObject* b) { return a->index < b->index; });
+    for (PhysObject* o : toSync_) {
+      o->syncQueued = false;
+      SyncObject(o);
+    }
+    toSync_.clear();
+  }
   Flush();
+}
+
+void World::CollectChanged() {
+  Transform::TakeChanged(changed_);
+  for (Transform* t : changed_) {
+    uint32_t tag = t->followTag();
+    if (tag == 0) continue;
+    for (PhysObject* o : follows_[tag - 1].objects) {
+      if (o->syncQueued) continue;
+      o->syncQueued = true;
+      toSync_.push_back(o);
+    }
+  }
+}
+
+void World::Follow(PhysObject* o) {
+  ChainOf(o, chainScratch_);
+  if (chainScratch_ == o->follows) return;
+  Unfollow(o);
+  o->follows = chainScratch_;
+  for (Transform* t : o->follows) {
+    uint32_t tag = t->followTag();
+    if (tag == 0) {
+      if (freeFollowTags_.empty()) {
+        follows_.emplace_back();
+        tag = static_cast<uint32_t>(follows_.size());
+      } else {
+        tag = freeFollowTags_.back();
+        freeFollowTags_.pop_back();
+      }
+      follows_[tag - 1].transform = t;
+      t->SetFollowTag(tag);
+    }
+    follows_[tag - 1].objects.push_back(o);
+  }
+}
+
+void World::Unfollow(PhysObject* o) {
+  for (Transform* t : o->follows) {
+    uint32_t tag = t->followTag();
+    if (tag == 0) continue;
+    auto& list = follows_[tag - 1].objects;
+    list.erase(std::remove(list.begin(), list.end(), o), list.end());
+    if (list.empty()) ForgetTransform(t);
+  }
+  o->follows.clear();
+  if (o->syncQueued) {
+    o->syncQueued = false;
+    toSync_.erase(std::remove(toSync_.begin(), toSync_.end(), o), toSync_.end());
+  }
+}
+
+void World::ForgetTransform(Transform* t) {
+  uint32_t tag = t->followTag();
+  if (tag == 0) return;
+  Followers& f = follows_[tag - 1];
+  // Objects below a freed transform lost part of their hierarchy: they are looked at again.
+  for (PhysObject* o : f.objects) {
+    o->follows.erase(std::remove(o->follows.begin(), o->follows.end(), t), o->follows.end());
+    if (!o->syncQueued) {
+      o->syncQueued = true;
+      toSync_.push_back(o);
+    }
+  }
+  f.objects.clear();
+  f.transform = nullptr;
+  t->SetFollowTag(0);
+  freeFollowTags_.push_back(tag);
 }
 
 void World::SyncObject(PhysObject* o) {
@@ -28,6 +126,7 @@ void World::SyncObject(PhysObject* o) {
   uint64_t stamp = StampOf(o);
   if (stamp == o->stamp) return;
   o->stamp = stamp;
+  Follow(o);  // a transform above it may have a new parent
   if (!o->isBody && o->tf->parent() != o->parentAtSync) {
     o->parentAtSync = o->tf->parent();
     MarkCollider(o->parts[0]);  // it may have come under a body
