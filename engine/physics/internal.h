@@ -6,6 +6,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -206,10 +207,17 @@ struct World::StepPairs {
   size_t used = 0;
   std::vector<Pair*> sorted;
 
-  // A cleared pair at the end of the step's list.
-  Pair& Add() {
+  // A new pair of colliders c0 and c1 at the end of the step's list, side `a` the one with
+  // the lower instance id; contacts, velocity and impulse cleared.
+  Pair& Add(Collider* c0, Collider* c1, bool trigger) {
     if (used == store.size()) store.push_back(std::make_unique<Pair>());
     Pair& p = *store[used++];
+    bool swap = c1->InstanceId() < c0->InstanceId();
+    p.trigger = trigger;
+    p.a.Reset(swap ? c1 : c0);
+    p.b.Reset(swap ? c0 : c1);
+    p.ida = std::min(c0->InstanceId(), c1->InstanceId());
+    p.idb = std::max(c0->InstanceId(), c1->InstanceId());
     p.contacts.clear();
     p.relativeVelocity = p.impulse = Vector3();
     sorted.push_back(&p);

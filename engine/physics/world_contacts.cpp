@@ -50,12 +50,7 @@ void World::GatherContacts() {
     Collider* c1 = p1->Part(fp.m_index1);
     if (!c0 || !c1 || c0 == c1) continue;
     bool swap = c1->InstanceId() < c0->InstanceId();
-    Pair& pr = cur.Add();
-    pr.trigger = trigger;
-    pr.a.Reset(swap ? c1 : c0);
-    pr.b.Reset(swap ? c0 : c1);
-    pr.ida = std::min(c0->InstanceId(), c1->InstanceId());
-    pr.idb = std::max(c0->InstanceId(), c1->InstanceId());
+    Pair& pr = cur.Add(c0, c1, trigger);
     if (!trigger) {
       const PhysObject* pa = swap ? p1 : p0;
       const PhysObject* pb = swap ? p0 : p1;
@@ -77,14 +72,7 @@ void World::GatherContacts() {
   for (const TriggerTouch& t : triggerTouches_) {
     Collider* c0 = t.a->Part(t.partA);
     Collider* c1 = t.b->Part(t.partB);
-    if (!c0 || !c1 || c0 == c1) continue;
-    bool swap = c1->InstanceId() < c0->InstanceId();
-    Pair& pr = cur.Add();
-    pr.trigger = true;
-    pr.a.Reset(swap ? c1 : c0);
-    pr.b.Reset(swap ? c0 : c1);
-    pr.ida = std::min(c0->InstanceId(), c1->InstanceId());
-    pr.idb = std::max(c0->InstanceId(), c1->InstanceId());
+    if (c0 && c1 && c0 != c1) cur.Add(c0, c1, true);
   }
   auto& list = cur.sorted;
   std::sort(list.begin(), list.end(), [](const Pair* x, const Pair* y) { return *x < *y; });
