@@ -62,11 +62,7 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, 
 }
 
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {
-  float hx = ex * kDeg2Rad * 0.5f, hy = ey * kDeg2Rad * 0.5f, hz = ez * kDeg2Rad * 0.5f;
-  Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
-  Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
-  Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
-  return qy * qx * qz;
+  return TurnYX(Half(ex), Half(ey)) * TurnZ(Half(ez));
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {

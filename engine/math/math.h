@@ -100,6 +100,20 @@ struct Quaternion {
   // Rotation by Euler angles in degrees: z first, then x, then y.
   static Quaternion Euler(float x, float y, float z);
   static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
+  // The pieces of an Euler rotation, for callers that keep the turn of an axis that does not
+  // change: the sine and cosine of half a turn by `degrees`, the turn about y then x
+  // (`TurnYX`), and the whole rotation `TurnYX(x, y) * TurnZ(z)`, the same as `Euler`.
+  struct HalfTurn {
+    float s = 0, c = 1;
+  };
+  static HalfTurn Half(float degrees) {
+    float h = degrees * kDeg2Rad * 0.5f;
+    return {std::sin(h), std::cos(h)};
+  }
+  static Quaternion TurnYX(HalfTurn x, HalfTurn y) {
+    return Quaternion{0, y.s, 0, y.c} * Quaternion{x.s, 0, 0, x.c};
+  }
+  static constexpr Quaternion TurnZ(HalfTurn z) { return {0, 0, z.s, z.c}; }
   static Quaternion AngleAxis(float degrees, Vector3 axis);
   static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
   static Quaternion FromToRotation(Vector3 from, Vector3 to);

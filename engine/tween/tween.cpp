@@ -1,6 +1,7 @@
 #include "engine/tween/tween.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -97,6 +98,62 @@ struct Hot {
   bool reverse = false;  // ping-pong: on the way back
 };
 
+// A rotate tween's rotation for the angles of a frame. The turns of the axes whose angle stays
+// the same are worked out once when the tween starts, so that a turn about one axis costs one
+// sine and cosine a frame. The result is the same as Quaternion::Euler of the angles.
+struct Turns {
+  enum class Way : uint8_t { Any, OnlyX, OnlyY, OnlyZ, None };
+  Way way = Way::Any;
+  Quaternion::HalfTurn fixed[3];  // the turns of the axes that stay
+  uint32_t bits[3]{};             // ... for these angles, bit for bit
+  Quaternion yx, z;               // y then x, and z, of the fixed turns
+
+  void Start(Vector3 from, Vector3 to) {
+    unsigned turning = 0;
+    for (int a = 0; a < 3; ++a) {
+      if (from[a] == to[a] && std::isfinite(from[a])) {
+        // The frames read from + 0 * eased: `from`, or the other zero when `from` is one.
+        float at = from[a] + (to[a] - from[a]);
+        fixed[a] = Quaternion::Half(at);
+        bits[a] = std::bit_cast<uint32_t>(at);
+      } else {
+        turning |= 1u << a;
+      }
+    }
+    yx = Quaternion::TurnYX(fixed[0], fixed[1]);
+    z = Quaternion::TurnZ(fixed[2]);
+    way = turning == 0 ? Way::None
+          : turning == 1 ? Way::OnlyX
+          : turning == 2 ? Way::OnlyY
+          : turning == 4 ? Way::OnlyZ
+                         : Way::Any;
+  }
+  bool Same(int a, float angle) const { return std::bit_cast<uint32_t>(angle) == bits[a]; }
+  Quaternion::HalfTurn Fixed(int a, float angle) const {
+    return Same(a, angle) ? fixed[a] : Quaternion::Half(angle);
+  }
+  Quaternion YX(Vector3 e) const {
+    return Same(0, e.x) && Same(1, e.y) ? yx : Quaternion::TurnYX(Fixed(0, e.x), Fixed(1, e.y));
+  }
+  Quaternion Z(Vector3 e) const { return Same(2, e.z) ? z : Quaternion::TurnZ(Fixed(2, e.z)); }
+
+  Quaternion At(Vector3 e) const {
+    switch (way) {
+      case Way::OnlyZ:
+        return YX(e) * Quaternion::TurnZ(Quaternion::Half(e.z));
+      case Way::OnlyY:
+        return Quaternion::TurnYX(Fixed(0, e.x), Quaternion::Half(e.y)) * Z(e);
+      case Way::OnlyX:
+        return Quaternion::TurnYX(Quaternion::Half(e.x), Fixed(1, e.y)) * Z(e);
+      case Way::None:
+        return YX(e) * Z(e);
+      case Way::Any:
+        break;
+    }
+    return Quaternion::Euler(e);
+  }
+};
+
 // What a tween reads when it starts, ends or meets another one.
 struct Cold {
   GameObject* target = nullptr;
@@ -105,6 +162,7 @@ struct Cold {
   Vector3 current{};     // rotations: the angles last written
   Vector3 captured{};    // From: the values the object had
   Vector3 fromAngles{};  // rotate-from: the given angles, as given
+  Turns turns;           // rotations: the turns of the axes that stay
   std::shared_ptr<const Callbacks> callbacks;
   Request request;
 };
@@ -270,8 +328,14 @@ struct TweenSystem::Impl {
         break;
       case Kind::Rotate: {
         Vector3 e = h.start + (h.end - h.start) * EaseValue(h.ease, v);
-        cold[i].current = e;
-        WriteAngles(h, e);
+        Cold& c = cold[i];
+        c.current = e;
+        Quaternion q = c.turns.At(e);
+        if (h.local) {
+          h.tf->SetLocalRotation(q);
+        } else {
+          h.tf->SetRotation(q);
+        }
         break;
       }
       case Kind::Audio:
@@ -419,6 +483,7 @@ struct TweenSystem::Impl {
           }
         }
         c.current = h.start;
+        c.turns.Start(h.start, h.end);
         break;
       case Kind::Value:
         h.start = {r.from, 0, 0};
