@@ -15,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/step_world.h"
 #include "engine/physics/wheel_collider.h"
 
 namespace engine::physics {
@@ -51,6 +52,7 @@ struct PhysObject {
   // and for a compound those between each part and the body.
   std::vector<Transform*> follows;
   bool syncQueued = false;
+  StepWorld::KinematicSpin kinematicSpin;  // kinematic bodies: kept by the step
 
   std::unique_ptr<btCollisionObject> obj;
   std::unique_ptr<btCollisionShape> shape;
@@ -144,7 +146,7 @@ class World final : public EngineSystem {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> dyn_;
+  std::unique_ptr<StepWorld> dyn_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> triggerFuncs_;
 

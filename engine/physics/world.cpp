@@ -79,8 +79,8 @@ void World::Create() {
   UseTriggerAlgorithms();
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dyn_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                   solver_.get(), config_.get());
+  dyn_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                     config_.get());
   filter_ = std::make_unique<PairFilter>();
   dyn_->getPairCache()->setOverlapFilterCallback(filter_.get());
   // Static objects sleep; only what moves gets its bounds refreshed.
