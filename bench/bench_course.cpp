@@ -3,8 +3,9 @@
 // 60 kinematic obstacles moved by ping-pong tweens and 50 trigger volumes; frames of 1/60 s,
 // fixed steps of 0.02 s. Variants take parts away to show where a frame's cost goes.
 //
-// Per frame it reports the time, the heap allocations (operator new and Bullet's allocator)
-// and the trigger entries of the ball and of everything else (obstacles entering triggers).
+// Per frame it reports the time, the heap allocations (operator new, which the physics world's
+// pool of Bullet's blocks draws on too) and the trigger entries of the ball and of everything
+// else (obstacles entering triggers).
 //
 //   bench_course                        Google Benchmark over every variant
 //   bench_course --play VARIANT FRAMES  warm up, play FRAMES frames and exit (bench/icount)
@@ -12,8 +13,6 @@
 
 // The counting operator new below pairs with free() on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +43,6 @@ void* CountedAlloc(size_t n) {
   ++g_allocs;
   return std::malloc(n ? n : 1);
 }
-void CountedFree(void* p) { std::free(p); }
 
 // ---------------------------------------------------------------- the level files
 
@@ -384,7 +382,6 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
-  btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);  // before the physics world exists
   if (argc >= 2 && std::strcmp(argv[1], "--play") == 0) {
     if (argc != 4) return Play("", -1);
     return Play(argv[2], std::atoi(argv[3]));

@@ -212,7 +212,7 @@ struct World::StepPairs {
   // A new pair of colliders c0 and c1 at the end of the step's list, side `a` the one with
   // the lower instance id; contacts, velocity and impulse cleared.
   Pair& Add(Collider* c0, Collider* c1, bool trigger) {
-    if (used == store.size()) store.push_back(std::make_unique<Pair>());
+    if (used == store.size()) Grow();
     Pair& p = *store[used++];
     bool swap = c1->InstanceId() < c0->InstanceId();
     p.trigger = trigger;
@@ -229,6 +229,18 @@ struct World::StepPairs {
     used = 0;
     sorted.clear();
   }
+  // Room for as many pairs again (at least 32), each with room for a few manifolds' points,
+  // so that the number of touching pairs reaches a new height only a few times.
+  void Grow() {
+    size_t more = std::max<size_t>(store.size(), 32);
+    store.reserve(store.size() + more);
+    for (size_t i = 0; i < more; ++i) {
+      store.push_back(std::make_unique<Pair>());
+      store.back()->contacts.reserve(kPairPoints);
+    }
+    sorted.reserve(store.size());
+  }
+  static constexpr size_t kPairPoints = 8;
 };
 
 // The reports of one step, by kind, in delivery order.
@@ -236,8 +248,12 @@ struct World::Reports {
   std::vector<const Pair*> lists[6];  // trigger enter, stay, exit; collision enter, stay, exit
   std::vector<Ref<Component>> recipients;
   Collision collision;  // the report handed to one side's recipients
-  void Clear() {
-    for (auto& l : lists) l.clear();
+  // Empties the lists, each with room for `pairs` reports (twice that when it must grow).
+  void Clear(size_t pairs) {
+    for (auto& l : lists) {
+      l.clear();
+      if (l.capacity() < pairs) l.reserve(pairs * 2);
+    }
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/transform.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/internal.h"
 
 namespace engine::physics {
@@ -66,6 +67,7 @@ World::World()
     : prev_(std::make_unique<StepPairs>()),
       cur_(std::make_unique<StepPairs>()),
       reports_(std::make_unique<Reports>()) {
+  UseBulletPool();  // before Bullet allocates anything
   gCalculateCombinedFrictionCallback = &CombinedFriction;
   gCalculateCombinedRestitutionCallback = &CombinedRestitution;
   Create();

@@ -192,9 +192,9 @@ void Send(int kind, const World::Pair& p, World::Reports& R) {
 
 void World::Deliver() {
   Reports& R = *reports_;
-  R.Clear();
   const auto& prev = prev_->sorted;
   const auto& cur = cur_->sorted;
+  R.Clear(prev.size() + cur.size());
   size_t i = 0, j = 0;
   auto add = [&](const Pair* p, int which) {
     R.lists[(p->trigger ? kTriggerEnter : kEnter) + which].push_back(p);
