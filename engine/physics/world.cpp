@@ -10,6 +10,8 @@ namespace engine::physics {
 
 namespace {
 
+constexpr btScalar kBroadphaseMargin = 0.2f;
+
 // Surface values of two touching objects, combined by the stronger of their combine modes.
 float Combine(float a, float b, PhysicMaterialCombine ma, PhysicMaterialCombine mb) {
   switch (std::max(ma, mb)) {
@@ -87,6 +89,11 @@ void World::Create() {
   dyn_->getPairCache()->setOverlapFilterCallback(filter_.get());
   // Static objects sleep; only what moves gets its bounds refreshed.
   dyn_->setForceUpdateAllAabbs(false);
+  // The broadphase keeps a moving object's bounds this much larger than its shapes (Bullet's
+  // own is 0.05), so that an obstacle moving a few metres a second stays inside them for a few
+  // steps instead of being sorted into the tree again at every step. Pairs form a little
+  // earlier and part a little later; what touches is still decided by the shapes.
+  gDbvtMargin = kBroadphaseMargin;
   gravity_ = Physics::gravity;
   dyn_->setGravity(ToBt(gravity_));
   stepLength_ = Runtime::Get().time().fixedDeltaTime;
