@@ -38,9 +38,8 @@ class Bridge : public ServicesTest {
     Scenes({{"Start", "[]"}, {"Next", "[]"}});
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Start"));
     engine::Runtime::Get().BeginBatch();
-    GameObject* g = GameObject::Create("PluginManager");
-    hub = g->AddComponent<PluginManager>();
-    hub->set_enabled(false);
+    hub = AddIdleHub();
+    GameObject* g = &hub->gameObject();
     hub->NextScene = "Next";
     bridge = g->AddComponent<PelmoraLibHandler_Pelmora>();
     bridge->appDetailsAddress = "https://store.example/details?id=";

@@ -22,9 +22,8 @@ class HubDialogs : public ServicesTest {
     Scenes({{"Start", "[]"}});
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Start"));
     engine::Runtime::Get().BeginBatch();
-    GameObject* g = GameObject::Create("PluginManager");
-    hub = g->AddComponent<PluginManager>();
-    hub->set_enabled(false);
+    hub = AddIdleHub();
+    GameObject* g = &hub->gameObject();
     hub->isInternetAvailable = true;
     bridge = g->AddComponent<PelmoraLibHandler_Pelmora>();
     bridge->appDetailsAddress = "https://store.example/details?id=";

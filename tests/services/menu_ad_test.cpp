@@ -37,9 +37,8 @@ class MenuAdTest : public ServicesTest {
                 {"type": "MenuAdHandler_Pelmora"}]}])"}});
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Start"));
     engine::Runtime::Get().BeginBatch();
-    GameObject* g = GameObject::Create("PluginManager");
-    hub = g->AddComponent<PluginManager>();
-    hub->set_enabled(false);
+    hub = AddIdleHub();
+    GameObject* g = &hub->gameObject();
     hub->NextScene = "Next";
     config = g->AddComponent<ServerDataHandler>();
     g->AddComponent<GameDataHandler>();

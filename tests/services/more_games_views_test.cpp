@@ -36,9 +36,8 @@ class MoreGamesViews : public ServicesTest {
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Start"));
     sdk::Configure({{"native", {{"installed", {"com.maker.two"}}}}});
     engine::Runtime::Get().BeginBatch();
-    GameObject* services = GameObject::Create("PluginManager");
-    hub = services->AddComponent<PluginManager>();
-    hub->set_enabled(false);
+    hub = AddIdleHub();
+    GameObject* services = &hub->gameObject();
     services->AddComponent<PelmoraLibHandler_Pelmora>();
     stack = services->AddComponent<StackManager>();
     config = services->AddComponent<ServerDataHandler>();

@@ -34,9 +34,8 @@ class RatePage : public ServicesTest {
     Scenes({{"Game", "[]"}});
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
     engine::Runtime::Get().BeginBatch();
-    GameObject* g = GameObject::Create("PluginManager");
-    hub = g->AddComponent<PluginManager>();
-    hub->set_enabled(false);
+    hub = AddIdleHub();
+    GameObject* g = &hub->gameObject();
     g->AddComponent<AnalyticsHandler_Pelmora>();
     g->AddComponent<PelmoraLibHandler_Pelmora>();  // native toasts
     config = g->AddComponent<ServerDataHandler>();

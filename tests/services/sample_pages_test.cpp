@@ -18,9 +18,8 @@ class SamplePages : public ServicesTest {
   // The hub (switched off) with the bridge, the configuration and the services save.
   void Services() {
     engine::Runtime::Get().BeginBatch();
-    GameObject* g = GameObject::Create("PluginManager");
-    hub = g->AddComponent<PluginManager>();
-    hub->set_enabled(false);
+    hub = AddIdleHub();
+    GameObject* g = &hub->gameObject();
     g->AddComponent<PelmoraLibHandler_Pelmora>();
     config = g->AddComponent<ServerDataHandler>();
     config->set_enabled(false);

@@ -14,6 +14,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
 #include "sdk/sdk.h"
+#include "services/hub/plugin_manager.h"
 #include "tests/support/app_folders.h"
 #include "tests/support/capture.h"
 #include "tests/support/temp_dir.h"
@@ -42,6 +43,14 @@ class ServicesTest : public ::testing::Test {
     }
     data.Write("scenes/index.json", "{\"scenes\": [" + list + "]}");
     ASSERT_TRUE(engine::SceneManager::UseDataFolder(data.path()));
+  }
+
+  // The hub's object "PluginManager" with the hub switched off (no start-up runs); the test
+  // adds the services it needs to the hub's object.
+  PluginManager* AddIdleHub() {
+    PluginManager* hub = engine::GameObject::Create("PluginManager")->AddComponent<PluginManager>();
+    hub->set_enabled(false);
+    return hub;
   }
 
   void Frames(int n = 1) { engine::Runtime::Get().Run(n, 1.0f / 60.0f); }
