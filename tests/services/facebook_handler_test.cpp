@@ -7,14 +7,11 @@
 #include <chrono>
 #include <thread>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include "engine/net/web_request.h"
 #include "sdk/native/simulated_plugin.h"
 #include "sdk/social/simulated_social.h"
 #include "services/config/server_data_handler.h"
+#include "tests/engine/image_files.h"
 #include "tests/services/signin_fixture.h"
 
 namespace {
@@ -27,14 +24,7 @@ const std::string kGraphPicture = std::string("graph ") + kPicture;
 const std::string kGraphName = "graph me?fields=name";
 
 std::string EncodePng(int w, int h) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(w * h * 4), 200);
-  std::string out;
-  stbi_write_png_to_func(
-      [](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size);
-      },
-      &out, w, h, 4, rgba.data(), w * 4);
-  return out;
+  return imagetest::EncodePng(w, h, std::vector<uint8_t>(static_cast<size_t>(w * h * 4), 200));
 }
 
 class SocialHandlerTest : public SignInTest {
