@@ -5,7 +5,6 @@
 // `activated` flag that a pressure switch turns on and off.
 #pragma once
 
-#include <tuple>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -58,28 +57,4 @@ class IPSwitchableObject : public IPGameObject {
 
  private:
   bool savedActivated = false;
-};
-
-// The checkpoint copies of some of a kit object's own fields, named once by their member
-// pointers: Save copies the fields' values, Restore writes the copies back.
-template <auto... Fields>
-class FieldCopies {
- public:
-  template <class Object>
-  void Save(const Object& o) {
-    copies_ = {o.*Fields...};
-  }
-  template <class Object>
-  void Restore(Object& o) const {
-    std::apply([&o](const auto&... copy) { ((o.*Fields = copy), ...); }, copies_);
-  }
-
- private:
-  template <class>
-  struct FieldOf;
-  template <class Class, class T>
-  struct FieldOf<T Class::*> {
-    using type = T;
-  };
-  std::tuple<typename FieldOf<decltype(Fields)>::type...> copies_;
 };

@@ -80,13 +80,22 @@ engine::Routine IPMover::WaitForDelay() {
 }
 
 void IPMover::SaveMovement() {
-  savedSettings.Save(*this);
-  savedTrip.Save(*this);
+  savedPauseAtAllStops = pauseAtAllStops;
+  savedOneWay = oneWay;
+  savedStopDelay = stopDelay;
+  savedSpeed = speed;
+  savedReverse = reverse;
+  savedCurrStop = currStop;
+  savedMotionVector = motionVector;
+  savedTarget = target;
   savedFinished = finished;
 }
 
 void IPMover::RestoreMovement() {
-  savedSettings.Restore(*this);
+  pauseAtAllStops = savedPauseAtAllStops;
+  stopDelay = savedStopDelay;
+  speed = savedSpeed;
+  oneWay = savedOneWay;
   if (savedFinished) return;
   if (oneWay) {
     // An unfinished one-way trip starts again from its first stop.
@@ -97,6 +106,10 @@ void IPMover::RestoreMovement() {
     }
     delayed = true;
   } else {
-    savedTrip.Restore(*this);
+    currStop = savedCurrStop;
+    motionVector = savedMotionVector;
+    target = savedTarget;
+    delayed = savedDelayed;
+    reverse = savedReverse;
   }
 }

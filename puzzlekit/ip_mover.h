@@ -39,13 +39,13 @@ class IPMover : public IPPlatform {
   void SetupNextWaypoint();
   engine::Vector3 StopPosition(int index) const;
 
-  // Checkpoint copies: what every restore puts back, the trip a two-way restore resumes, and
-  // whether a one-way trip had finished.
-  FieldCopies<&IPMover::attachPlayer, &IPMover::pauseAtAllStops, &IPMover::oneWay,
-              &IPMover::stopDelay, &IPMover::speed>
-      savedSettings;
-  FieldCopies<&IPMover::currStop, &IPMover::motionVector, &IPMover::target, &IPMover::delayed,
-              &IPMover::reverse>
-      savedTrip;
+  bool savedPauseAtAllStops = false;
+  bool savedOneWay = false;
+  float savedStopDelay = 0;
+  float savedSpeed = 0;
+  bool savedReverse = false;
+  int savedCurrStop = 0;
+  engine::Vector3 savedMotionVector;
+  engine::Vector3 savedTarget;
   bool savedFinished = false;
 };

@@ -10,12 +10,15 @@ void IPPlatform::Reflect(engine::Reflector& r) {
 
 void IPPlatform::SaveCheckpointState() {
   IPSwitchableObject::SaveCheckpointState();
+  savedAttachPlayer = attachPlayer;
+  savedDelayed = delayed;
   SaveMovement();
 }
 
 void IPPlatform::RestoreCheckpointState() {
   StopRoutine("WaitForDelay");
   IPSwitchableObject::RestoreCheckpointState();
+  attachPlayer = savedAttachPlayer;
   RestoreMovement();
   // A pause cut short by the restore runs again in full.
   if (delayed) StartRoutine("WaitForDelay");

@@ -21,7 +21,12 @@ class IPPlatform : public IPSwitchableObject {
   void Reflect(engine::Reflector& r) override;
 
  protected:
-  // The platform's own part of the checkpoint state, after the switchable save and restore.
+  // The platform's own part of the checkpoint state, after the switchable save and restore
+  // (which also copy `attachPlayer` and `delayed` to and from their saved copies; whether a
+  // restore takes `savedDelayed` back is the platform's own choice).
   virtual void SaveMovement() = 0;
   virtual void RestoreMovement() = 0;
+
+  bool savedAttachPlayer = false;
+  bool savedDelayed = false;
 };

@@ -46,10 +46,25 @@ engine::Routine IPRotator::WaitForDelay() {
   delayed = false;
 }
 
-void IPRotator::SaveMovement() { saved.Save(*this); }
+void IPRotator::SaveMovement() {
+  savedDirection = direction;
+  savedRotationAxis = rotationAxis;
+  savedStepDegrees = stepDegrees;
+  savedStepDelay = stepDelay;
+  savedSpeed = speed;
+  savedAngle = angle;
+  savedAxis = axis;
+}
 
 void IPRotator::RestoreMovement() {
-  saved.Restore(*this);
+  direction = savedDirection;
+  rotationAxis = savedRotationAxis;
+  stepDegrees = savedStepDegrees;
+  stepDelay = savedStepDelay;
+  speed = savedSpeed;
+  delayed = savedDelayed;
+  angle = savedAngle;
+  axis = savedAxis;
   engine::Log::Info("Angle = " + kit::Decimal(angle) +
                     "Rot Angle = " + kit::Decimal(transform().eulerAngles().y));
 }

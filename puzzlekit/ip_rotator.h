@@ -35,10 +35,13 @@ class IPRotator : public IPPlatform {
   void RestoreMovement() override;
 
  private:
-  FieldCopies<&IPRotator::attachPlayer, &IPRotator::direction, &IPRotator::rotationAxis,
-              &IPRotator::stepDegrees, &IPRotator::stepDelay, &IPRotator::speed,
-              &IPRotator::delayed, &IPRotator::angle, &IPRotator::axis>
-      saved;  // the checkpoint copies
+  ClockDirection savedDirection = ClockDirection::Clockwise;
+  RotateAxis savedRotationAxis = RotateAxis::Y;
+  int savedStepDegrees = 0;
+  float savedStepDelay = 0;
+  float savedSpeed = 0;
+  float savedAngle = 0;
+  engine::Vector3 savedAxis;
 };
 
 ENGINE_ENUM_NAMES(ClockDirection, "Clockwise", "Counterclockwise")
