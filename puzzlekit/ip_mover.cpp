@@ -1,6 +1,5 @@
 #include "puzzlekit/ip_mover.h"
 
-#include "engine/physics/collider.h"
 #include "puzzlekit/kit.h"
 
 using engine::Vector3;
@@ -8,8 +7,7 @@ using engine::Vector3;
 REGISTER_COMPONENT(IPMover);
 
 void IPMover::Reflect(engine::Reflector& r) {
-  IPSwitchableObject::Reflect(r);
-  r.f("attachPlayer", attachPlayer);
+  IPPlatform::Reflect(r);
   r.f("pauseAtAllStops", pauseAtAllStops);
   r.f("oneWay", oneWay);
   r.f("stops", stops);
@@ -81,14 +79,11 @@ engine::Routine IPMover::WaitForDelay() {
   delayed = false;
 }
 
-void IPMover::SaveCheckpointState() {
-  IPSwitchableObject::SaveCheckpointState();
-  savedAttachPlayer = attachPlayer;
+void IPMover::SaveMovement() {
   savedPauseAtAllStops = pauseAtAllStops;
   savedOneWay = oneWay;
   savedStopDelay = stopDelay;
   savedSpeed = speed;
-  savedDelayed = delayed;
   savedReverse = reverse;
   savedCurrStop = currStop;
   savedMotionVector = motionVector;
@@ -96,36 +91,25 @@ void IPMover::SaveCheckpointState() {
   savedFinished = finished;
 }
 
-void IPMover::RestoreCheckpointState() {
-  StopRoutine("WaitForDelay");
-  IPSwitchableObject::RestoreCheckpointState();
-  attachPlayer = savedAttachPlayer;
+void IPMover::RestoreMovement() {
   pauseAtAllStops = savedPauseAtAllStops;
   stopDelay = savedStopDelay;
   speed = savedSpeed;
   oneWay = savedOneWay;
-  if (!savedFinished) {
-    if (oneWay) {
-      // An unfinished one-way trip starts again from its first stop.
-      currStop = 0;
-      if (!stops.empty()) {
-        transform().SetPosition(StopPosition(0));
-        if (stops.size() >= 2) SetupNextWaypoint();
-      }
-      delayed = true;
-    } else {
-      currStop = savedCurrStop;
-      motionVector = savedMotionVector;
-      target = savedTarget;
-      delayed = savedDelayed;
-      reverse = savedReverse;
+  if (savedFinished) return;
+  if (oneWay) {
+    // An unfinished one-way trip starts again from its first stop.
+    currStop = 0;
+    if (!stops.empty()) {
+      transform().SetPosition(StopPosition(0));
+      if (stops.size() >= 2) SetupNextWaypoint();
     }
+    delayed = true;
+  } else {
+    currStop = savedCurrStop;
+    motionVector = savedMotionVector;
+    target = savedTarget;
+    delayed = savedDelayed;
+    reverse = savedReverse;
   }
-  if (delayed) StartRoutine("WaitForDelay");
 }
-
-void IPMover::OnCollisionEnter(const engine::Collision& c) {
-  kit::Carry(transform(), attachPlayer, c);
-}
-
-void IPMover::OnCollisionExit(const engine::Collision& c) { kit::Drop(c); }

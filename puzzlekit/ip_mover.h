@@ -7,18 +7,16 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "puzzlekit/checkpoints.h"
+#include "puzzlekit/ip_platform.h"
 
-class IPMover : public IPSwitchableObject {
+class IPMover : public IPPlatform {
  public:
-  bool attachPlayer = false;
   bool pauseAtAllStops = false;
   bool oneWay = false;
   std::vector<engine::Ref<engine::GameObject>> stops;
   float stopDelay = 1;
   float speed = 2;
 
-  bool delayed = true;
   bool reverse = false;
   int currStop = 0;
   engine::Vector3 motionVector;
@@ -26,27 +24,25 @@ class IPMover : public IPSwitchableObject {
   bool finished = false;
 
   void Start() override;
-  void SaveCheckpointState() override;
-  void RestoreCheckpointState() override;
   void FixedUpdate() override;
-  void OnCollisionEnter(const engine::Collision& c) override;
-  void OnCollisionExit(const engine::Collision& c) override;
   engine::Routine WaitForDelay();
 
   // Scene data: "activated", "attachPlayer", "pauseAtAllStops", "oneWay", "stops", "stopDelay",
   // "speed"; by name: the switch operations and the routine "WaitForDelay".
   void Reflect(engine::Reflector& r) override;
 
+ protected:
+  void SaveMovement() override;
+  void RestoreMovement() override;
+
  private:
   void SetupNextWaypoint();
   engine::Vector3 StopPosition(int index) const;
 
-  bool savedAttachPlayer = false;
   bool savedPauseAtAllStops = false;
   bool savedOneWay = false;
   float savedStopDelay = 0;
   float savedSpeed = 0;
-  bool savedDelayed = false;
   bool savedReverse = false;
   int savedCurrStop = 0;
   engine::Vector3 savedMotionVector;

@@ -1,6 +1,5 @@
 #include "puzzlekit/ip_rotator.h"
 
-#include "engine/physics/collider.h"
 #include "puzzlekit/kit.h"
 
 using engine::Vector3;
@@ -8,8 +7,7 @@ using engine::Vector3;
 REGISTER_COMPONENT(IPRotator);
 
 void IPRotator::Reflect(engine::Reflector& r) {
-  IPSwitchableObject::Reflect(r);
-  r.f("attachPlayer", attachPlayer);
+  IPPlatform::Reflect(r);
   r.f("direction", direction);
   r.f("rotationAxis", rotationAxis);
   r.f("stepDegrees", stepDegrees);
@@ -48,23 +46,17 @@ engine::Routine IPRotator::WaitForDelay() {
   delayed = false;
 }
 
-void IPRotator::SaveCheckpointState() {
-  IPSwitchableObject::SaveCheckpointState();
-  savedAttachPlayer = attachPlayer;
+void IPRotator::SaveMovement() {
   savedDirection = direction;
   savedRotationAxis = rotationAxis;
   savedStepDegrees = stepDegrees;
   savedStepDelay = stepDelay;
   savedSpeed = speed;
-  savedDelayed = delayed;
   savedAngle = angle;
   savedAxis = axis;
 }
 
-void IPRotator::RestoreCheckpointState() {
-  StopRoutine("WaitForDelay");
-  IPSwitchableObject::RestoreCheckpointState();
-  attachPlayer = savedAttachPlayer;
+void IPRotator::RestoreMovement() {
   direction = savedDirection;
   rotationAxis = savedRotationAxis;
   stepDegrees = savedStepDegrees;
@@ -75,12 +67,4 @@ void IPRotator::RestoreCheckpointState() {
   axis = savedAxis;
   engine::Log::Info("Angle = " + kit::Decimal(angle) +
                     "Rot Angle = " + kit::Decimal(transform().eulerAngles().y));
-  // A pause cut short by the restore runs again in full.
-  if (delayed) StartRoutine("WaitForDelay");
 }
-
-void IPRotator::OnCollisionEnter(const engine::Collision& c) {
-  kit::Carry(transform(), attachPlayer, c);
-}
-
-void IPRotator::OnCollisionExit(const engine::Collision& c) { kit::Drop(c); }

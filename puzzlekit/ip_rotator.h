@@ -4,46 +4,42 @@
 #pragma once
 
 #include "engine/core/engine.h"
-#include "puzzlekit/checkpoints.h"
+#include "puzzlekit/ip_platform.h"
 
 // Which way a rotator turns: by positive or by negative angles.
 enum class ClockDirection { Clockwise, Counterclockwise };
 // The platform's own axis to turn about.
 enum class RotateAxis { Y, X, Z };
 
-class IPRotator : public IPSwitchableObject {
+class IPRotator : public IPPlatform {
  public:
-  bool attachPlayer = false;
   ClockDirection direction = ClockDirection::Clockwise;
   RotateAxis rotationAxis = RotateAxis::Y;
   int stepDegrees = 90;
   float stepDelay = 1;
   float speed = 90;  // degrees per second
 
-  bool delayed = true;
   float angle = 0;  // degrees turned in the current step
   engine::Vector3 axis;
 
   void Start() override;
-  void SaveCheckpointState() override;
-  void RestoreCheckpointState() override;
   void Update() override;
-  void OnCollisionEnter(const engine::Collision& c) override;
-  void OnCollisionExit(const engine::Collision& c) override;
   engine::Routine WaitForDelay();
 
   // Scene data: "activated", "attachPlayer", "direction", "rotationAxis", "stepDegrees",
   // "stepDelay", "speed"; by name: the switch operations and the routine "WaitForDelay".
   void Reflect(engine::Reflector& r) override;
 
+ protected:
+  void SaveMovement() override;
+  void RestoreMovement() override;
+
  private:
-  bool savedAttachPlayer = false;
   ClockDirection savedDirection = ClockDirection::Clockwise;
   RotateAxis savedRotationAxis = RotateAxis::Y;
   int savedStepDegrees = 0;
   float savedStepDelay = 0;
   float savedSpeed = 0;
-  bool savedDelayed = false;
   float savedAngle = 0;
   engine::Vector3 savedAxis;
 };

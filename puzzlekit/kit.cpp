@@ -92,15 +92,6 @@ engine::GameObject* BodyObject(const engine::Collision& c) {
   return c.gameObject;
 }
 
-void Carry(engine::Transform& platform, bool attach, const engine::Collision& c) {
-  engine::GameObject* body = BodyObject(c);
-  if (attach && IsKitBall(body)) body->transform().SetParent(&platform);
-}
-
-void Drop(const engine::Collision& c) {
-  if (engine::GameObject* body = BodyObject(c)) body->transform().SetParent(nullptr);
-}
-
 bool Arrived(engine::Vector3 a, engine::Vector3 b) {
   return (a - b).SqrMagnitude() < 9.9999994e-11f;
 }

@@ -54,11 +54,6 @@ float SignedAngle(float degrees);
 // The object of a contact's other body (the collider's object when it has no body).
 engine::GameObject* BodyObject(const engine::Collision& c);
 
-// Platforms that carry the ball: the ball touching `platform` rides on it (when `attach` is
-// set); any body whose contact ends loses its parent.
-void Carry(engine::Transform& platform, bool attach, const engine::Collision& c);
-void Drop(const engine::Collision& c);
-
 // Squared distance below 1e-5 squared: a travel has arrived.
 bool Arrived(engine::Vector3 a, engine::Vector3 b);
 

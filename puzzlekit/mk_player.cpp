@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "puzzlekit/ip_platform.h"
 #include "puzzlekit/kit.h"
 #include "puzzlekit/mk_game_manager.h"
 #include "puzzlekit/mk_player_camera.h"
@@ -136,6 +137,10 @@ void MKPlayer::Stop() {
 
 void MKPlayer::Reposition(engine::GameObject* target, Vector3 offset) {
   if (!target) return;
+  // Off a platform carrying it, so that the platform's restore or travel after this does not
+  // take the ball along from where it is put.
+  if (engine::Transform* p = transform().parent(); p && p->GetComponent<IPPlatform>())
+    transform().SetParent(nullptr);
   transform().SetPosition(target->transform().position() + offset);
   playerCamera->ResetCamera(target);
 }

@@ -30,7 +30,8 @@ class MKPlayer : public engine::Behaviour {
   engine::Vector3 zeroAc;
 
   void Stop();
-  // World position = target's position + offset; the camera turns to the target's heading.
+  // Off any platform carrying it, world position = target's position + offset; the camera
+  // turns to the target's heading.
   void Reposition(engine::GameObject* target, engine::Vector3 offset);
   void Reset(engine::GameObject* target, engine::Vector3 offset);
   void Kill();

@@ -54,6 +54,18 @@ struct PhysObject {
   bool syncQueued = false;
   StepWorld::KinematicSpin kinematicSpin;  // kinematic bodies: kept by the step
 
+  // A dynamic body below a moving transform rides it: the parent's moves carry the body's pose
+  // between steps (through the hierarchy), and in the step the body's velocity includes the
+  // parent's velocity where the body is, on top of its own.
+  struct Ride {
+    const Transform* parent = nullptr;                  // the parent last seen (only compared)
+    uint64_t parentStamp = 0;                           // its chain stamp then
+    btTransform pose = btTransform::getIdentity();      // its world pose then
+    btTransform stepPose = btTransform::getIdentity();  // its world pose at the last step
+    btVector3 linear{0, 0, 0};  // the parent's part of the body's velocity since the last step
+    btVector3 angular{0, 0, 0};
+  } ride;
+
   std::unique_ptr<btCollisionObject> obj;
   std::unique_ptr<btCollisionShape> shape;
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
@@ -136,6 +148,10 @@ class World final : public EngineSystem {
   // Queues the objects that depend on transforms changed since the last sync.
   void CollectChanged();
   void WakeAround(btCollisionObject* obj);
+  // Dynamic bodies riding a parent: notes the parent's pose (at a sync), and before a step
+  // turns the parent's move since the last step into the velocity the body has from it.
+  void NoteParent(PhysObject* o);
+  void RideParent(PhysObject* o, float dt);
   void PreStep(float dt);
   void WriteBack();
   void GatherContacts();
@@ -285,12 +301,9 @@ inline uint64_t ChainStamp(const Transform* t, const Transform* stop = nullptr) 
   return s;
 }
 
-// What tells a world object that its transform moved: for a dynamic body only its own transform
-// (the body is carried by contacts, not by the hierarchy above it; the write-back keeps its
-// local pose in step with a moving parent), for everything else the whole chain.
-inline uint64_t StampOf(const PhysObject* o) {
-  return o->isBody && o->motion == Motion::Dynamic ? o->tf->version() : ChainStamp(o->tf);
-}
+// What tells a world object that its transform moved: the whole chain. A dynamic body below a
+// moving parent is carried by it (World::RideParent keeps the step from moving it twice).
+inline uint64_t StampOf(const PhysObject* o) { return ChainStamp(o->tf); }
 
 inline btTransform PoseOf(const Transform& t) {
   return btTransform(ToBt(t.rotation()), ToBt(t.position()));

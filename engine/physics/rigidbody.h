@@ -1,8 +1,10 @@
 // Rigid bodies: mass, velocity and forces of an object driven by the physics world. A dynamic
 // body's pose is written back to its transform after each fixed step; setting its own transform
-// teleports it, while moves of its parents do not drag it (contacts carry it). A kinematic body
-// follows its transform and those above it (moved by scripts or tweens) and pushes dynamic
-// bodies with the velocity of that motion, so a moving platform carries what rests on it.
+// teleports it. A dynamic body below a parent that moves or turns rides it: it is carried with
+// the parent and has the parent's velocity where it is on top of its own, still free to roll;
+// once no longer a child it keeps the velocity it had. A kinematic body follows its transform
+// and those above it (moved by scripts or tweens) and pushes dynamic bodies with the velocity
+// of that motion, so a moving platform carries what rests on it.
 #pragma once
 
 #include "engine/core/component.h"

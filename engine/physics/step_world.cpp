@@ -48,4 +48,23 @@ void StepWorld::saveKinematicState(btScalar timeStep) {
   }
 }
 
+void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+  ShiftCarried(-1);
+  btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+  ShiftCarried(1);
+}
+
+void StepWorld::integrateTransforms(btScalar timeStep) {
+  ShiftCarried(-1);
+  btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+  ShiftCarried(1);
+}
+
+void StepWorld::ShiftCarried(btScalar sign) {
+  for (const Carried& c : carried) {
+    c.body->setLinearVelocity(c.body->getLinearVelocity() + c.linear * sign);
+    c.body->setAngularVelocity(c.body->getAngularVelocity() + c.angular * sign);
+  }
+}
+
 }  // namespace engine::physics

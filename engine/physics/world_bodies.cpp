@@ -182,6 +182,7 @@ void World::ApplyStructure() {
           b->setLinearVelocity(btVector3(0, 0, 0));
           b->setAngularVelocity(btVector3(0, 0, 0));
           o->stamp = StampOf(o);
+          o->ride = {};  // a parent's velocity is no longer part of it
           AddToWorld(o);
           for (auto& other : objects_) {
             if (other->isBody || other->rb != rb) continue;
@@ -234,6 +235,7 @@ void World::CreateBody(Rigidbody* rb) {
   o->stamp = StampOf(o);
   o->scale = o->tf->lossyScale();
   o->parentAtSync = o->tf->parent();
+  NoteParent(o);
   Follow(o);
   rb->phys().body = o;
   o->shapeDirty = true;  // mass, settings and world entry follow with the shape

@@ -32,11 +32,13 @@ void World::PreStep(float dt) {
     dyn_->setGravity(ToBt(gravity_));
   }
   anySleeping_ = false;
+  dyn_->carried.clear();
   for (PhysObject* o : bodies_) {
     if (!o->inWorld) continue;
     btRigidBody* b = o->body();
     if (gravityChanged && o->rb->useGravity()) b->setGravity(ToBt(gravity_));
     if (o->motion == Motion::Dynamic) {
+      RideParent(o, dt);
       btVector3 w = b->getAngularVelocity();
       float cap = std::max(o->rb->maxAngularVelocity(), 0.0f);
       if (w.length2() > cap * cap) b->setAngularVelocity(w * (cap / w.length()));

@@ -148,6 +148,7 @@ void World::SyncObject(PhysObject* o) {
     // Bullet derives the body's velocity from this move at the next step.
     b->setWorldTransform(PoseOf(*o->tf));
   } else {
+    NoteParent(o);
     b->setCenterOfMassTransform(PoseOf(*o->tf));
     b->activate(true);
   }

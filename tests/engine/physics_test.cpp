@@ -358,6 +358,129 @@ TEST_F(PhysicsTest, MovingKinematicPlatformCarriesTheRestingBall) {
   }
 }
 
+// ---------------------------------------------------------------- bodies riding a parent
+
+// A kinematic platform 4 x 0.5 x 4 at the origin with a free ball resting on it at `offset`
+// (settled), the ball made a child of the platform.
+struct Ride {
+  GameObject* platform;
+  Rigidbody* ball;
+};
+Ride RidingBall(Vector3 offset) {
+  GameObject* platform = PhysicsTest::Box("Platform", {0, 0, 0}, {4, 0.5f, 4});
+  platform->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Rigidbody* ball = PhysicsTest::Ball("Ball", offset);
+  PhysicsTest::Steps(50);
+  ball->transform().SetParent(&platform->transform());
+  PhysicsTest::Steps(1);
+  return {platform, ball};
+}
+
+TEST_F(PhysicsTest, ABodyRidesItsMovingOrTurningParentAndStaysFreeToRoll) {
+  struct Case {
+    const char* name;
+    Vector3 velocity;      // of the platform
+    float degreesPerStep;  // about y
+  } cases[] = {{"slide", {1.5f, 0, 0}, 0},
+               {"lift", {0, 1, 0}, 0},
+               {"turn", {}, 0.9f},
+               {"slide and turn", {0, 0, 1}, -0.9f}};
+  for (const Case& c : cases) {
+    Runtime::Reset();
+    Ride r = RidingBall({1.2f, 0.75f, 0});
+    Transform& p = r.platform->transform();
+    Vector3 local = p.InverseTransformPoint(r.ball->transform().position());
+    for (int i = 0; i < 100; ++i) {  // 2 s; a turn of 90 degrees
+      p.SetPosition(p.position() + c.velocity * kStep);
+      p.Rotate({0, c.degreesPerStep, 0});
+      Steps(1);
+    }
+    // Where the platform has carried it, moving with the platform at its place on it.
+    Vector3 now = p.InverseTransformPoint(r.ball->transform().position());
+    EXPECT_NEAR((now - local).Magnitude(), 0, 0.02f) << c.name;
+    Vector3 spin = Vector3(0, c.degreesPerStep * kDeg2Rad / kStep, 0);
+    Vector3 carried =
+        c.velocity + Vector3::Cross(spin, r.ball->transform().position() - p.position());
+    EXPECT_NEAR((r.ball->velocity() - carried).Magnitude(), 0, 0.05f) << c.name;
+  }
+
+  // Free to roll: a push rolls the ball across the moving platform, which carries it on.
+  Runtime::Reset();
+  Ride r = RidingBall({-1, 0.75f, 0});
+  Transform& p = r.platform->transform();
+  r.ball->AddForce({0, 0, 1.5f}, ForceMode::VelocityChange);
+  for (int i = 0; i < 50; ++i) {
+    p.SetPosition(p.position() + Vector3(2, 0, 0) * kStep);
+    Steps(1);
+  }
+  Vector3 local = p.InverseTransformPoint(r.ball->transform().position());
+  EXPECT_NEAR(local.x, -1, 0.02f);
+  EXPECT_GT(local.z, 1.0f);  // rolled 1.5 a second less its friction losses
+  EXPECT_NEAR(r.ball->velocity().x, 2, 0.05f);
+}
+
+TEST_F(PhysicsTest, ARiderStopsWithItsParentAndOneNoLongerAChildKeepsItsSpeed) {
+  for (bool leaves : {false, true}) {
+    Runtime::Reset();
+    Ride r = RidingBall({0, 0.75f, 0});
+    Transform& p = r.platform->transform();
+    for (int i = 0; i < 25; ++i) {
+      p.SetPosition(p.position() + Vector3(2, 0, 0) * kStep);
+      Steps(1);
+    }
+    Vector3 at = r.ball->transform().position();
+    if (leaves) {
+      r.ball->transform().SetParent(nullptr);
+      r.platform->SetActive(false);  // in the air, nothing slows it
+      Steps(10);
+      EXPECT_NEAR(r.ball->velocity().x, 2, 1e-3f);
+      EXPECT_NEAR(r.ball->transform().position().x, at.x + 2 * 10 * kStep, 0.01f);
+    } else {
+      Steps(20);  // the platform stands: so does the ball on it
+      EXPECT_NEAR(r.ball->velocity().Magnitude(), 0, 0.02f);
+      EXPECT_NEAR((r.ball->transform().position() - at).Magnitude(), 0, 0.01f);
+    }
+  }
+}
+
+TEST_F(PhysicsTest, KinematicStaticAndUnmovedChildrenKeepTheirWays) {
+  // Kinematic and static children follow their moving parent exactly, the kinematic one with
+  // the velocity of the move.
+  GameObject* carrier = GameObject::Create("Carrier");
+  GameObject* arm = Box("Arm", {0, 0, 0}, {1, 1, 1});
+  Rigidbody* armBody = arm->AddComponent<Rigidbody>();
+  armBody->SetIsKinematic(true);
+  arm->transform().SetParent(&carrier->transform());
+  GameObject* post = Box("Post", {0, 0, 5}, {1, 1, 1});
+  post->transform().SetParent(&carrier->transform());
+  Steps(1);
+  for (int i = 0; i < 10; ++i) {
+    carrier->transform().SetPosition(carrier->transform().position() + Vector3(0, 0, 1) * kStep);
+    Steps(1);
+  }
+  EXPECT_EQ(armBody->position(), arm->transform().position());
+  EXPECT_NEAR(armBody->velocity().z, 1.0f, 1e-4f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({3, 0, 5.65f}, Vector3::Left(), hit, 10));  // moved 0.2
+  EXPECT_EQ(hit.gameObject(), post);
+
+  // A dynamic body below a parent that stays put moves as one without a parent, bit for bit.
+  auto roll = [](bool parented) {
+    Runtime::Reset();
+    Floor();
+    GameObject* holder = GameObject::Create("Holder");
+    Rigidbody* ball = Ball("Ball", {0, 2, 0});
+    if (parented) ball->transform().SetParent(&holder->transform());
+    ball->SetVelocity({1, 0, 0.5f});
+    Steps(60);
+    return std::pair(ball->transform().position(), ball->velocity());
+  };
+  auto [freePosition, freeVelocity] = roll(false);
+  auto [childPosition, childVelocity] = roll(true);
+  EXPECT_EQ(childPosition, freePosition);
+  EXPECT_EQ(childVelocity, freeVelocity);
+}
+
 // ---------------------------------------------------------------- queries
 
 TEST_F(PhysicsTest, GroundRayFromTheBallHitsUntilItFalls) {

@@ -1,11 +1,13 @@
 // The kit ball and its camera: the double-tap jump, steering by stick and by tilt in the
-// camera's ground frame, no control in the air, and the camera's turning limits.
+// camera's ground frame, no control in the air, leaving a platform when put elsewhere, and the
+// camera's turning limits.
 #include "puzzlekit/mk_player.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "kit_fixture.h"
+#include "puzzlekit/ip_rotator.h"
 
 namespace kittest {
 namespace {
@@ -128,6 +130,21 @@ TEST_F(PlayerTest, StickSteersInTheCameraGroundFrame) {
   body->SetVelocity({});
   Seconds(0.5f);
   EXPECT_GT(body->velocity().x, 2.0f);
+}
+
+TEST_F(PlayerTest, RepositionTakesTheBallOffACarryingPlatformOnly) {
+  Ready();
+  GameObject* target = GameObject::Create("Target");
+  target->transform().SetPosition({5, 0, 5});
+  GameObject* holder = GameObject::Create("Holder");
+  GameObject* platform = Box("Platform", {0, -2, 0}, {4, 0.4f, 4});
+  platform->AddComponent<IPRotator>();
+  for (GameObject* parent : {holder, platform}) {
+    ballObject->transform().SetParent(&parent->transform());
+    ball->Reposition(target, {0, 1, 0});
+    EXPECT_NEAR((BallPos() - Vector3(5, 1, 5)).Magnitude(), 0, 1e-5f);
+    EXPECT_EQ(ballObject->transform().parent(), parent == holder ? &holder->transform() : nullptr);
+  }
 }
 
 TEST_F(PlayerTest, TiltIsNeutralAtGoAndItsZPushesBackwards) {
