@@ -102,6 +102,22 @@ TEST_F(MenuScene, AVideoCreditForABallWithoutACounterDoesNothing) {
 }
 
 
+// The video button that the screen shows for ball n (2 to 5) asks for ball n's video.
+TEST_F(MenuScene, EachBallsVideoButtonAsksForThatBall) {
+  LoadMenu();
+  BallSelectionManager& balls = *BallSelectionManager::Instance;
+  const std::pair<GameObject*, int> buttons[] = {{balls.Btn_3Video.get(), 2},
+                                                 {balls.Btn_5Video.get(), 3},
+                                                 {balls.Btn_7Video.get(), 4},
+                                                 {balls.Btn_10Video.get(), 5}};
+  testsupport::Capture capture;  // no start-up hub here: the video itself is not shown
+  for (const auto& [button, ball] : buttons) {
+    button->SetActive(true);
+    EXPECT_TRUE(button->GetComponent<engine::Button>()->Click()) << button->name();
+    EXPECT_EQ(BallSelectionManager::currentSelectedBall, ball) << button->name();
+  }
+}
+
 TEST_F(MenuScene, SoundSwitchTurnsTheSoundOffFirstThenOnAgain) {
   Prefs::SetString("Sound", "Off");
   LoadMenu();
