@@ -1,8 +1,9 @@
 // The menu scene's screens as a player taps them. At menu start and after every screen change
 // (level selection in and out, ball selection in and out by either road, settings and gift box
 // open and closed) the buttons of the current screen lie inside the screen and do not overlap,
-// and a tap anywhere reaches the button drawn there: every point of a current button reaches that
-// button, every other point reaches none (a button of a screen that is not current included).
+// and a tap reaches the button drawn there: taps all over the screen (every 30 pixels, and at each
+// current button's centre and corners) reach that button inside a current button's place and no
+// button anywhere else (a button of a screen that is not current included).
 // The screens change by taps at the buttons' centres, through the UI's own pointer events.
 #include <gtest/gtest.h>
 
@@ -124,26 +125,33 @@ class MenuScreens : public MenuScene {
         EXPECT_FALSE(b.Overlaps(ob)) << name << " " << b << " overlaps " << other << " " << ob;
       boxes.emplace_back(name, b);
     }
+    // Points every 30 pixels (no button is smaller), and each current button's centre and
+    // corners 4 pixels in.
+    std::vector<Vector2> points;
+    for (float y = 15; y < h; y += 30)
+      for (float x = 15; x < w; x += 30) points.push_back({x, y});
+    for (const auto& [name, b] : boxes) {
+      points.push_back({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2});
+      for (float x : {b.x0 + 4, b.x1 - 4})
+        for (float y : {b.y0 + 4, b.y1 - 4}) points.push_back({x, y});
+    }
     std::ostringstream wrong;
     int faults = 0;
-    for (float y = 10; y < h; y += 20) {
-      for (float x = 10; x < w; x += 20) {
-        const Vector2 p{x, y};
-        std::string expected;
-        bool nearEdge = false;
-        for (const auto& [name, b] : boxes) {
-          if (b.Contains(p, 1) && !b.Contains(p, -1)) nearEdge = true;
-          if (b.Contains(p)) expected = name;
-        }
-        if (nearEdge) continue;
-        GameObject* reached = Reached(p);
-        const std::string got = reached ? reached->name() : "";
-        if (got == expected) continue;
-        if (++faults <= 8) {
-          wrong << "\n  a tap at (" << x << ", " << y << ") reaches "
-                << (got.empty() ? "nothing" : got) << ", where "
-                << (expected.empty() ? "no button" : expected) << " is drawn";
-        }
+    for (const Vector2& p : points) {
+      std::string expected;
+      bool nearEdge = false;
+      for (const auto& [name, b] : boxes) {
+        if (b.Contains(p, 1) && !b.Contains(p, -1)) nearEdge = true;
+        if (b.Contains(p)) expected = name;
+      }
+      if (nearEdge) continue;
+      GameObject* reached = Reached(p);
+      const std::string got = reached ? reached->name() : "";
+      if (got == expected) continue;
+      if (++faults <= 8) {
+        wrong << "\n  a tap at (" << p.x << ", " << p.y << ") reaches "
+              << (got.empty() ? "nothing" : got) << ", where "
+              << (expected.empty() ? "no button" : expected) << " is drawn";
       }
     }
     EXPECT_EQ(faults, 0) << wrong.str();
