@@ -118,8 +118,7 @@ void BallSelectionManager::CheckBallCount(int ball) {
     const bool forSale = IsForSale(ball);
     menus::SetShown(NextToGamePlay_Btn, false);
     menus::SetShown(Btn_Buy, forSale);
-    const engine::Ref<GameObject>* videos[] = {&Btn_3Video, &Btn_5Video, &Btn_7Video,
-                                               &Btn_10Video};
+    const engine::Ref<GameObject>* videos[] = {&Btn_3Video, &Btn_5Video, &Btn_7Video, &Btn_10Video};
     for (int i = 0; i < kVideoBalls; ++i) menus::SetShown(*videos[i], forSale && i == ball - 2);
   }
   menus::SetShown(Btn_Next, true);
@@ -251,7 +250,8 @@ void BallSelectionManager::VideoWatchedSuccessfully() {
 
 void BallSelectionManager::ShowBallVideo(int ball) {
   if (!IsForSale(ball)) {
-    Log::Error("ball video: ball " + std::to_string(ball) + " has no video counter; no video shown");
+    Log::Error("ball video: ball " + std::to_string(ball) +
+               " has no video counter; no video shown");
     return;
   }
   WatchRewardedVideo(ball);

@@ -19,8 +19,8 @@
 #include "menus/button_click_events.h"
 #include "menus/level_selection_manager.h"
 #include "menus/menu_manager.h"
-#include "tests/support/capture.h"
 #include "tests/menus/menu_scene_fixture.h"
+#include "tests/support/capture.h"
 
 namespace {
 

@@ -38,10 +38,9 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
   return out << "[" << b.x0 << ".." << b.x1 << " x " << b.y0 << ".." << b.y1 << "]";
 }
 
-const std::vector<std::string> kMainMenu = {"PlayButton",         "SettingsButton",
-                                            "GiftBoxButton",      "MoreGamesButton",
-                                            "AchievementsButton", "LeaderBoardButton",
-                                            "ShareButton"};
+const std::vector<std::string> kMainMenu = {
+    "PlayButton",         "SettingsButton",    "GiftBoxButton", "MoreGamesButton",
+    "AchievementsButton", "LeaderBoardButton", "ShareButton"};
 const std::vector<std::string> kSettings = {"SoundSwitch", "SignInButton", "SettingsCloseButton"};
 const std::vector<std::string> kGiftBox = {"GiftBoxCloseButton"};
 
@@ -65,7 +64,9 @@ std::vector<std::string> BallScreen(std::vector<std::string> forBall, bool unloc
 
 class MenuScreens : public MenuScene {
  protected:
-  static void Run(float seconds) { engine::Runtime::Get().Run(static_cast<int>(seconds * 60 + 0.5f)); }
+  static void Run(float seconds) {
+    engine::Runtime::Get().Run(static_cast<int>(seconds * 60 + 0.5f));
+  }
 
   static Box ScreenBox(GameObject& g) {
     engine::Vector3 c[4];

@@ -153,8 +153,10 @@ TEST_F(SceneData, ChildrenThatCodePicksByPositionStandWhereTheCodeLooks) {
   for (int i = 1; i <= 15; ++i) levels.push_back("Level" + std::to_string(i));
   for (int i = 0; i < 4; ++i) languages.push_back("LanguageButton" + std::to_string(i));
   const Row rows[] = {
-      {"BallGame_Iron", "LevelComplete_UI",
-       {"LevelNumberComplete", "ClaimButton", "CoinsCollected", "MultiplierBar", "Nothanks"}, false},
+      {"BallGame_Iron",
+       "LevelComplete_UI",
+       {"LevelNumberComplete", "ClaimButton", "CoinsCollected", "MultiplierBar", "Nothanks"},
+       false},
       {"BallGame_Iron", "totalcoinsbar", {"TotalCoinsText"}, false},
       {"BallGame_Iron", "0", {"StarLit0"}, false},
       {"BallGame_Iron", "1", {"StarLit1"}, false},
@@ -188,9 +190,8 @@ TEST_F(SceneData, ChildrenThatCodePicksByPositionStandWhereTheCodeLooks) {
   engine::Runtime::Reset();
   ASSERT_TRUE(engine::SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
   LoadGame(0);
-  EXPECT_NE(uiManager::instance->totalcoinsbar->transform().GetChild(0)->gameObject()
-                .GetComponent<engine::Text>(),
-            nullptr);
+  engine::Transform& bar = uiManager::instance->totalcoinsbar->transform();
+  EXPECT_NE(bar.GetChild(0)->gameObject().GetComponent<engine::Text>(), nullptr);
 }
 
 // At load only the level music starts (the level manager fades it in); every other source, the
