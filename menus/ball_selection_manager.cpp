@@ -112,15 +112,15 @@ void BallSelectionManager::ShowOwnedButtons() {
 void BallSelectionManager::CheckBallCount(int ball) {
   if (menus::IsOwned(TempBall, ball)) {
     ShowOwnedButtons();
-  } else if (ball >= 2 && ball <= 5) {
-    // Only the shown ball's own video button.
+  } else {
+    // A locked ball 2 to 5 offers its price and only its own video button; a locked ball that
+    // is not for sale offers nothing (no button of another ball stays to unlock or play it).
+    const bool forSale = IsForSale(ball);
     menus::SetShown(NextToGamePlay_Btn, false);
-    menus::SetShown(Btn_Buy, true);
-    const engine::Ref<GameObject>* videos[] = {&Btn_3Video, &Btn_5Video, &Btn_7Video,
-                                               &Btn_10Video};
-    for (int i = 0; i < kVideoBalls; ++i) menus::SetShown(*videos[i], i == ball - 2);
+    menus::SetShown(Btn_Buy, forSale);
+    const engine::Ref<GameObject>* videos[] = {&Btn_3Video, &Btn_5Video, &Btn_7Video, &Btn_10Video};
+    for (int i = 0; i < kVideoBalls; ++i) menus::SetShown(*videos[i], forSale && i == ball - 2);
   }
-  // Balls 6 to 11 while locked keep the buttons the last ball left.
   menus::SetShown(Btn_Next, true);
   if (ball >= 2) menus::SetShown(Btn_Prev, true);
   SetBallDetails(ball);
@@ -170,7 +170,7 @@ std::optional<int> BallSelectionManager::PriceOf(int ball) const {
 }
 
 void BallSelectionManager::ShowPriceCaption() {
-  if (PlayerNumber < 2 || PlayerNumber > 5) return;
+  if (!IsForSale(PlayerNumber)) return;
   std::optional<int> price = PriceOf(PlayerNumber);
   if (!price) {
     Log::Error("BallSelectionManager: BallCost has no price for ball " +
@@ -218,9 +218,10 @@ std::string BallSelectionManager::Credit(int ball, bool recordBall) {
   Prefs::SetInt(key, left);
   SetVideoCount();
   if (left <= 0) {
-    menus::MarkOwned(TempBall, PlayerNumber);
+    // The credited ball, whichever ball is on show when the video pays.
+    menus::MarkOwned(TempBall, ball);
     SaveUnlocks();
-    if (recordBall) Prefs::SetInt("StaticVariables.my_ballSelected", PlayerNumber);
+    if (recordBall) Prefs::SetInt("StaticVariables.my_ballSelected", ball);
     CheckBallCount(PlayerNumber);
   }
   return std::to_string(left);
@@ -236,8 +237,7 @@ void BallSelectionManager::WatchVideoFourthBall(int) { watchSuccessFourthBall();
 void BallSelectionManager::WatchVideoFifthBall(int) { watchSuccessFifthBall(); }
 
 std::string BallSelectionManager::WatchSuccess() {
-  // Only balls 2 to 5 have a video counter.
-  if (PlayerNumber < 2 || PlayerNumber > 5) return "";
+  if (!IsForSale(PlayerNumber)) return "";
   Log::Info("PlayerCount  :" + std::to_string(PlayerNumber - 2));
   return Credit(PlayerNumber, true);
 }
@@ -245,10 +245,15 @@ std::string BallSelectionManager::WatchSuccess() {
 void BallSelectionManager::WatchRewardedVideo(int index) { currentSelectedBall = index; }
 
 void BallSelectionManager::VideoWatchedSuccessfully() {
-  if (currentSelectedBall >= 2 && currentSelectedBall <= 5) Credit(currentSelectedBall, false);
+  if (IsForSale(currentSelectedBall)) Credit(currentSelectedBall, false);
 }
 
 void BallSelectionManager::ShowBallVideo(int ball) {
+  if (!IsForSale(ball)) {
+    Log::Error("ball video: ball " + std::to_string(ball) +
+               " has no video counter; no video shown");
+    return;
+  }
   WatchRewardedVideo(ball);
   if (!PluginManager::Instance) {
     Log::Error("ball video: no start-up hub in this run; no video can be shown");

@@ -23,6 +23,8 @@ class BallSelectionManager : public engine::Behaviour {
  public:
   static constexpr int kBallCount = 11;  // characters of the unlock string
   static constexpr int kVideoBalls = 4;  // balls 2 to 5 unlock by videos
+  // Balls 2 to 5: for sale, with a video counter; the others are never offered.
+  static constexpr bool IsForSale(int ball) { return ball >= 2 && ball < 2 + kVideoBalls; }
 
   // ---- process-wide state ----
   static inline engine::Ref<BallSelectionManager> Instance;  // set at creation
@@ -102,7 +104,7 @@ class BallSelectionManager : public engine::Behaviour {
  private:
   int rewardToken_ = -1;  // subscription to paid-out rewarded videos while enabled
 
-  // One video credited to ball `ball` (2 to 5); at zero the shown ball is unlocked, and with
+  // One video credited to ball `ball` (2 to 5); at zero that ball is unlocked, and with
   // `recordBall` its number is stored too.
   std::string Credit(int ball, bool recordBall);
   void ShowPriceCaption();

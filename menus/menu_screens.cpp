@@ -87,7 +87,9 @@ void MenuManager::BallSelect_Go() {
 
   Is_LevelSelPage = true;
   Is_BalSelPage = false;
-  menus::FadeBackdrop(BlackBg_Store, 0, false);
+  // Hidden once faded out: left in place, the clear backdrop would catch every tap meant for the
+  // level selection below it.
+  menus::FadeBackdrop(BlackBg_Store, 0, true);
   BallSelectionManager::PlayerNumber = 1;
   balls.CheckBallLocks();
 }

@@ -19,70 +19,13 @@
 #include "menus/button_click_events.h"
 #include "menus/level_selection_manager.h"
 #include "menus/menu_manager.h"
+#include "tests/menus/menu_scene_fixture.h"
 #include "tests/support/capture.h"
-#include "tests/obstacles/game_scene_fixture.h"
 
 namespace {
 
 using engine::GameObject;
 namespace Prefs = engine::Prefs;
-
-// The shipped data folder and a fresh persistent folder (the game-scene fixture), with the menu's
-// statics reset too.
-class MenuScene : public GameSceneTest {
- protected:
-  void SetUp() override {
-    GameSceneTest::SetUp();
-    ResetMenu();
-  }
-  void TearDown() override {
-    GameSceneTest::TearDown();
-    ResetMenu();
-  }
-
-  static void ResetMenu() {
-    MenuManager::ResetStatics();
-    LevelSelectionManager::ResetStatics();
-    StarsManageLS::ResetStatics();
-    BallSelectionManager::ResetStatics();
-    ButtonClickEvents::ResetStatics();
-  }
-
-  static void LoadMenu(float seconds = 0.1f) {
-    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Menu"));
-    engine::Runtime::Get().Run(static_cast<int>(seconds * 60 + 0.5f));
-  }
-
-  static GameObject* Named(const std::string& name) {
-    for (GameObject* g : engine::Runtime::Get().LiveObjects())
-      if (g->name() == name) return g;
-    ADD_FAILURE() << "no object " << name;
-    return nullptr;
-  }
-  // A part ("Lock", "BlackStarsBg") of a level button.
-  static GameObject* Part(int level, const char* part) {
-    GameObject* button = Named("Level" + std::to_string(level));
-    engine::Transform* t = button ? button->transform().Find(part) : nullptr;
-    if (!t) ADD_FAILURE() << "no " << part << " on level " << level;
-    return t ? &t->gameObject() : nullptr;
-  }
-  static int StarsOn(int level) {
-    int on = 0;
-    for (int i = 1; i <= 3; ++i) {
-      auto* star = Named("Level" + std::to_string(level) + "Star" + std::to_string(i));
-      if (star && star->GetComponent<engine::Image>()->enabled()) ++on;
-    }
-    return on;
-  }
-  static bool Interactable(const std::string& button) {
-    GameObject* g = Named(button);
-    return g && g->GetComponent<engine::Button>()->interactable();
-  }
-  static std::string TextOf(const std::string& name) {
-    GameObject* g = Named(name);
-    return g ? g->GetComponent<engine::Text>()->text() : "";
-  }
-};
 
 TEST_F(MenuScene, StarDisplaysShowTheStoredDigitsAndLevelsBeyondTheStringShowNone) {
   Prefs::SetString("0000000000", "2310000009");
@@ -158,6 +101,22 @@ TEST_F(MenuScene, AVideoCreditForABallWithoutACounterDoesNothing) {
     EXPECT_EQ(Prefs::GetInt(BallSelectionManager::videosKey[i]), untouched[i]) << i;
 }
 
+
+// The video button that the screen shows for ball n (2 to 5) asks for ball n's video.
+TEST_F(MenuScene, EachBallsVideoButtonAsksForThatBall) {
+  LoadMenu();
+  BallSelectionManager& balls = *BallSelectionManager::Instance;
+  const std::pair<GameObject*, int> buttons[] = {{balls.Btn_3Video.get(), 2},
+                                                 {balls.Btn_5Video.get(), 3},
+                                                 {balls.Btn_7Video.get(), 4},
+                                                 {balls.Btn_10Video.get(), 5}};
+  testsupport::Capture capture;  // no start-up hub here: the video itself is not shown
+  for (const auto& [button, ball] : buttons) {
+    button->SetActive(true);
+    EXPECT_TRUE(button->GetComponent<engine::Button>()->Click()) << button->name();
+    EXPECT_EQ(BallSelectionManager::currentSelectedBall, ball) << button->name();
+  }
+}
 
 TEST_F(MenuScene, SoundSwitchTurnsTheSoundOffFirstThenOnAgain) {
   Prefs::SetString("Sound", "Off");

@@ -23,6 +23,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
+#include "engine/ui/text.h"
 #include "tests/obstacles/game_scene_fixture.h"
 #include "tests/support/capture.h"
 
@@ -134,6 +135,64 @@ INSTANTIATE_TEST_SUITE_P(Levels, EachLevel, ::testing::Range(0, 3),
                          [](const ::testing::TestParamInfo<int>& i) {
                            return "Level" + std::to_string(i.param + 1);
                          });
+
+// Code that picks a scene object by its position among its parent's children finds there what
+// it means: the level-complete page's payout hides positions 1 and 3 (the claim button and the
+// multiplier bar) and leaves the level number and the coin count; the coin-total bar's first
+// child is its text; a rate star's first child is its lit image; a social button's first child is
+// the badge hidden once followed; language button i of the board stands for language i; level
+// button i of the list is level i + 1. `every`: the list is all of the parent's children.
+TEST_F(SceneData, ChildrenThatCodePicksByPositionStandWhereTheCodeLooks) {
+  struct Row {
+    const char* scene;
+    const char* parent;
+    std::vector<std::string> children;
+    bool every;
+  };
+  std::vector<std::string> levels, languages;
+  for (int i = 1; i <= 15; ++i) levels.push_back("Level" + std::to_string(i));
+  for (int i = 0; i < 4; ++i) languages.push_back("LanguageButton" + std::to_string(i));
+  const Row rows[] = {
+      {"BallGame_Iron",
+       "LevelComplete_UI",
+       {"LevelNumberComplete", "ClaimButton", "CoinsCollected", "MultiplierBar", "Nothanks"},
+       false},
+      {"BallGame_Iron", "totalcoinsbar", {"TotalCoinsText"}, false},
+      {"BallGame_Iron", "0", {"StarLit0"}, false},
+      {"BallGame_Iron", "1", {"StarLit1"}, false},
+      {"BallGame_Iron", "2", {"StarLit2"}, false},
+      {"BallGame_Iron", "3", {"StarLit3"}, false},
+      {"BallGame_Iron", "4", {"StarLit4"}, false},
+      {"MenuScene", "LikeButton", {"LikeButtonBadge"}, false},
+      {"MenuScene", "SubscribeButton", {"SubscribeButtonBadge"}, false},
+      {"MenuScene", "FollowButton", {"FollowButtonBadge"}, false},
+      {"MenuScene", "InstaFollowButton", {"InstaFollowButtonBadge"}, false},
+      {"Login", "LanguageBoard", languages, true},
+      {"Menu", "Levels", levels, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.scene) + ": " + row.parent);
+    if (engine::SceneManager::GetActiveScene().name != row.scene) {
+      engine::Runtime::Reset();
+      ASSERT_TRUE(engine::SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
+      ASSERT_TRUE(engine::SceneManager::LoadSceneNow(row.scene));
+    }
+    engine::Transform* parent = nullptr;
+    for (GameObject* g : engine::Runtime::Get().LiveObjects())
+      if (!parent && g->name() == row.parent) parent = &g->transform();
+    ASSERT_NE(parent, nullptr);
+    std::vector<std::string> found;
+    for (engine::Transform* child : parent->children()) found.push_back(child->gameObject().name());
+    if (!row.every && found.size() > row.children.size()) found.resize(row.children.size());
+    EXPECT_EQ(found, row.children);
+  }
+  // The coin-total bar's first child carries the text that the payout writes.
+  engine::Runtime::Reset();
+  ASSERT_TRUE(engine::SceneManager::UseDataFolder(BALLGAME_SOURCE_DIR "/data"));
+  LoadGame(0);
+  engine::Transform& bar = uiManager::instance->totalcoinsbar->transform();
+  EXPECT_NE(bar.GetChild(0)->gameObject().GetComponent<engine::Text>(), nullptr);
+}
 
 // At load only the level music starts (the level manager fades it in); every other source, the
 // button click among them, waits to be asked.
