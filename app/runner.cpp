@@ -24,6 +24,7 @@
 #include "engine/core/trace.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/net/host_policy.h"
 #include "engine/net/web_request.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/screen.h"
@@ -210,6 +211,7 @@ void Session::ConfigureServices() {
   }
   // Offline last: the device's settings may not bring the network back.
   engine::net::SetOffline(sc_.offline);
+  engine::net::SetLoopbackOnly(!opt_.network);
   if (sc_.offline) {
     engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
     // Only the network goes: the device's other settings (its clock) stay as configured.
