@@ -281,9 +281,10 @@ void Session::LoadFirstScene(const std::string& data) {
   } else {
     first = engine::SceneFiles::SceneList()[0];  // UseDataFolder made sure the list has one
   }
-  bool loaded = engine::SceneManager::LoadSceneNow(first);
+  std::string why;
+  bool loaded = engine::SceneManager::LoadSceneNow(first, &why);
   CheckPending();
-  if (!loaded) throw SystemFault("the first scene '" + first + "' could not be loaded");
+  if (!loaded) throw SystemFault("the first scene '" + first + "' could not be loaded: " + why);
   Settle();
 }
 
@@ -527,10 +528,11 @@ int Session::Play() {
     std::fprintf(stderr, "ballgame: %s: %s\n", opt_.scenario.c_str(), e.what());
     return 2;
   }
+  // A trace file that cannot be written is the system's fault, as any file the run writes.
   std::string why;
   if (!trace_.Open(opt_.trace.value_or(""), &why)) {
     std::fprintf(stderr, "ballgame: %s\n", why.c_str());
-    return 2;
+    return 1;
   }
   if (opt_.demo)
     trace_.SetObserver(
