@@ -163,6 +163,9 @@ std::string Session::PrepareFolders() {
                      : sc_.data ? *sc_.data
                                 : engine::Application::dataPath();
   if (!fs::is_directory(data)) throw ScenarioError("data: no folder " + data);
+  // Absolute, so that the trace shows it as ${data} wherever the checkout or the working folder is.
+  data = fs::absolute(data).lexically_normal().string();
+  while (data.size() > 1 && data.back() == '/') data.pop_back();
   if (sc_.persistent) {
     std::error_code ec;
     fs::create_directories(*sc_.persistent, ec);
@@ -177,6 +180,9 @@ std::string Session::PrepareFolders() {
   }
   while (persistent_.size() > 1 && persistent_.back() == '/') persistent_.pop_back();
   trace_.AddSubstitution(persistent_, "${persistent}");
+  // The data folder where a path or a packaged-file address goes on from it ("!/assets/...").
+  trace_.AddSubstitution(data + "/", "${data}/");
+  trace_.AddSubstitution(data + "!", "${data}!");
 
   engine::AppSettings settings = engine::Application::Settings();
   settings.persistentDataPath = persistent_;
