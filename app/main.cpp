@@ -8,8 +8,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: ballgame run SCENARIO.json [--trace FILE] [--data DIR] [--verbose]\n"
-    "       ballgame demo SCENARIO.json [--trace FILE] [--data DIR] [--verbose]\n"
+    "usage: ballgame run SCENARIO.json [--trace FILE] [--data DIR] [--verbose] [--network]\n"
+    "       ballgame demo SCENARIO.json [--trace FILE] [--data DIR] [--verbose] [--network]\n"
     "       ballgame --help\n"
     "\n"
     "run   plays the scenario without a window and writes the trace: one JSON object per line\n"
@@ -19,6 +19,8 @@ const char* kUsage =
     "  --trace FILE  write the trace to FILE\n"
     "  --data DIR    the data folder (scenes, prefabs, assets); overrides the scenario's \"data\"\n"
     "  --verbose     also trace every call by name (\"call\" lines) and echo log lines to stderr\n"
+    "  --network     let requests reach any host; without it only loopback addresses are\n"
+    "                reached and any other host fails at once, as offline\n"
     "\n"
     "Exit codes: 0 the run completed, 1 a fault of the system, 2 a scenario or command line\n"
     "that cannot be read (the message names the fault).\n";
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
       opt.data = v;
     } else if (a == "--verbose") {
       opt.verbose = true;
+    } else if (a == "--network") {
+      opt.network = true;
     } else if (a == "--help") {
       std::fputs(kUsage, stdout);
       return 0;

@@ -24,6 +24,7 @@
 #include "engine/core/trace.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/net/host_policy.h"
 #include "engine/net/web_request.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/screen.h"
@@ -162,6 +163,9 @@ std::string Session::PrepareFolders() {
                      : sc_.data ? *sc_.data
                                 : engine::Application::dataPath();
   if (!fs::is_directory(data)) throw ScenarioError("data: no folder " + data);
+  // Absolute, so that the trace shows it as ${data} wherever the checkout or the working folder is.
+  data = fs::absolute(data).lexically_normal().string();
+  while (data.size() > 1 && data.back() == '/') data.pop_back();
   if (sc_.persistent) {
     std::error_code ec;
     fs::create_directories(*sc_.persistent, ec);
@@ -176,6 +180,9 @@ std::string Session::PrepareFolders() {
   }
   while (persistent_.size() > 1 && persistent_.back() == '/') persistent_.pop_back();
   trace_.AddSubstitution(persistent_, "${persistent}");
+  // The data folder where a path or a packaged-file address goes on from it ("!/assets/...").
+  trace_.AddSubstitution(data + "/", "${data}/");
+  trace_.AddSubstitution(data + "!", "${data}!");
 
   engine::AppSettings settings = engine::Application::Settings();
   settings.persistentDataPath = persistent_;
@@ -210,6 +217,7 @@ void Session::ConfigureServices() {
   }
   // Offline last: the device's settings may not bring the network back.
   engine::net::SetOffline(sc_.offline);
+  engine::net::SetLoopbackOnly(!opt_.network);
   if (sc_.offline) {
     engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
     // Only the network goes: the device's other settings (its clock) stay as configured.
@@ -279,9 +287,10 @@ void Session::LoadFirstScene(const std::string& data) {
   } else {
     first = engine::SceneFiles::SceneList()[0];  // UseDataFolder made sure the list has one
   }
-  bool loaded = engine::SceneManager::LoadSceneNow(first);
+  std::string why;
+  bool loaded = engine::SceneManager::LoadSceneNow(first, &why);
   CheckPending();
-  if (!loaded) throw SystemFault("the first scene '" + first + "' could not be loaded");
+  if (!loaded) throw SystemFault("the first scene '" + first + "' could not be loaded: " + why);
   Settle();
 }
 
@@ -525,10 +534,11 @@ int Session::Play() {
     std::fprintf(stderr, "ballgame: %s: %s\n", opt_.scenario.c_str(), e.what());
     return 2;
   }
+  // A trace file that cannot be written is the system's fault, as any file the run writes.
   std::string why;
   if (!trace_.Open(opt_.trace.value_or(""), &why)) {
     std::fprintf(stderr, "ballgame: %s\n", why.c_str());
-    return 2;
+    return 1;
   }
   if (opt_.demo)
     trace_.SetObserver(

@@ -14,6 +14,9 @@ struct RunOptions {
   std::optional<std::string> data;   // overrides the scenario's `data`
   bool verbose = false;
   bool demo = false;  // print a short human summary at the end
+  // Requests may reach any host (someone pointing the runner at a real server); otherwise only
+  // loopback hosts, and any other fails at once as offline does.
+  bool network = false;
 };
 
 int Run(const RunOptions& options);

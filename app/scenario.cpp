@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <set>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "app/base64.h"
 #include "engine/input/input.h"
 #include "engine/scene/assets.h"
+#include "engine/storage/file_io.h"
 #include "engine/storage/json/json_record.h"
 
 namespace app {
@@ -170,6 +170,8 @@ namespace {
 // The longest run a scenario may ask for, and the most frames it may take.
 constexpr double kMaxDuration = 7 * 24 * 3600.0;
 constexpr double kMaxFrames = 50e6;
+// A scenario file's largest size (its `files` carry whole files in base64).
+constexpr size_t kMaxScenarioBytes = 256u << 20;
 
 // A number as a person writes it: 604800, 0.0001, 5e+07.
 std::string Plain(double v) {
@@ -346,13 +348,11 @@ Scenario ParseScenario(const json& j, const std::string& path, const std::string
 }
 
 Scenario LoadScenario(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScenarioError("cannot read the scenario file");
-  std::stringstream buf;
-  buf << in.rdbuf();
+  std::string text, why;
+  if (!engine::storage::ReadWholeFile(path, &text, kMaxScenarioBytes, &why))
+    throw ScenarioError(why);  // the system's reason: missing, no permission, a folder...
   json j;
-  std::string why;
-  if (!engine::jsonrec::Parse(buf.str(), &j, &why)) throw ScenarioError(why);
+  if (!engine::jsonrec::Parse(text, &j, &why)) throw ScenarioError(why);
   std::string dir = fs::path(path).parent_path().string();
   return ParseScenario(j, path, dir);
 }

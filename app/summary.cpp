@@ -59,6 +59,8 @@ void Summary::Observe(double t, const std::string& ev, const nlohmann::json& f) 
   } else if (ev == "file" && f.value("op", "") == "write" && f.contains("path") &&
              f["path"].is_string()) {
     written_[f["path"].get<std::string>()] = f.value("bytes", 0LL);
+  } else if (ev == "log" && f.value("level", "") == "error" && f.value("diagnostic", false)) {
+    ++diagnostics_;
   } else if (ev == "log" && f.value("level", "") == "error") {
     if (errorTexts_.size() < kErrorTextsShown && f.contains("text") && f["text"].is_string())
       errorTexts_.push_back(f["text"].get<std::string>());
@@ -123,6 +125,9 @@ std::string Summary::Text(const nlohmann::json& state, const Totals& totals) con
   o << "\n  error lines: " << errors_;
   for (const std::string& text : errorTexts_) o << "\n    \"" << text << "\"";
   if (errors_ > errorTexts_.size()) o << "\n    (and " << errors_ - errorTexts_.size() << " more)";
+  if (diagnostics_ > 0)
+    o << "\n  diagnostics at error level: " << diagnostics_
+      << " (the services write these by design; not faults)";
   char speed[160];
   double ratio = totals.realSeconds > 0 ? totals.gameSeconds / totals.realSeconds : 0;
   std::snprintf(speed, sizeof speed, "%.1f s of game time in %.2f s of real time (%.0fx faster)",

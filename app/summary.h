@@ -43,6 +43,7 @@ class Summary {
   static constexpr size_t kErrorTextsShown = 5;
   std::vector<std::string> errorTexts_;  // the first error lines, shown with their count
   size_t errors_ = 0;
+  size_t diagnostics_ = 0;  // error-level lines that report progress, not faults
 };
 
 }  // namespace app

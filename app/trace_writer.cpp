@@ -34,7 +34,9 @@ void TraceWriter::Install(bool echoLogs) {
   engine::Trace::SetSink(
       [this](const std::string& ev, const nlohmann::json& fields) { Write(ev, fields); });
   engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
-    Write("log", {{"level", engine::LogLevelName(level)}, {"text", text}});
+    nlohmann::json f = {{"level", engine::LogLevelName(level)}, {"text", text}};
+    if (engine::Log::WritingDiagnostic()) f["diagnostic"] = true;
+    Write("log", f);
     if (echo_) std::fprintf(stderr, "[%s] %s\n", engine::LogLevelName(level), text.c_str());
   });
 }

@@ -38,6 +38,17 @@ void Write(LogLevel level, const std::string& text) {
     std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), text.c_str());
   }
 }
+
+namespace {
+thread_local bool t_diagnostic = false;
+}  // namespace
+
+void Diagnostic(const std::string& text) {
+  t_diagnostic = true;
+  Write(LogLevel::Error, text);
+  t_diagnostic = false;
+}
+bool WritingDiagnostic() { return t_diagnostic; }
 }  // namespace Log
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/trace.h"
+#include "engine/net/host_policy.h"
 #include "engine/render/image_decode.h"
 #include "engine/storage/file_io.h"
 
@@ -214,7 +215,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 Outcome FetchHttp(const State& s, std::FILE* file) {
-  if (g_offline) return Failure(Result::ConnectionError, "Cannot connect to destination host");
+  // Offline, or a host that this run keeps out: no lookup, no connection.
+  if (g_offline || !MayReach(s.url)) return Failure(Result::ConnectionError, kCannotConnect);
   CURL* c = curl_easy_init();
   if (!c) return Failure(Result::ConnectionError, "Cannot start the request");
   Outcome o;
@@ -236,6 +238,8 @@ Outcome FetchHttp(const State& s, std::FILE* file) {
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  HostGuard guard;
+  GuardTransfer(c, guard);  // a redirect to a host kept out stops as offline does
   // Only a text result keeps the body of an error answer; images and files never get one.
   if (s.kind != Kind::Text) curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
   if (s.opt.timeoutSeconds > 0) {
@@ -247,6 +251,7 @@ Outcome FetchHttp(const State& s, std::FILE* file) {
   curl_easy_cleanup(c);
 
   if (s.abort) return Failure(Result::ConnectionError, kAborted);
+  if (guard.refused) return Failure(Result::ConnectionError, kCannotConnect);
   if (rc == CURLE_OK || rc == CURLE_HTTP_RETURNED_ERROR) {
     if (o.code >= 400) {
       o.result = Result::ProtocolError;

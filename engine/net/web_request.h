@@ -4,6 +4,9 @@
 // "jar:file://" + app data path + "!/assets/" + name reads `name` inside the packaged data
 // folder set with SetPackagedDataPath (the data path inside the URL is not used to find it).
 //
+// Only loopback hosts are reached unless SetLoopbackOnly(false) (host_policy.h); any other host
+// fails at once as offline does.
+//
 // A started request runs to its end even when its handle is dropped. Poll isDone() each frame
 // or `co_await request;` in a routine; Dispose() aborts it. Every finished request is reported
 // to the trace as an "http" event with its url and its status or error.

@@ -62,12 +62,15 @@ class Manager : public EngineSystem {
     std::erase_if(ops, [](auto& op) { return op->isDone(); });
   }
 
-  bool Activate(const std::string& name) {
-    int index = SceneFiles::BuildIndexOf(name);
-    if (index < 0) {
-      Log::Error("Scene '" + name + "' couldn't be loaded: it is not in the scene list");
+  // False when the scene cannot be loaded, with an error line; `why` (if given) gets its reason.
+  bool Activate(const std::string& name, std::string* why = nullptr) {
+    auto fail = [&](const std::string& reason) {
+      Log::Error("Scene '" + name + "' couldn't be loaded: " + reason);
+      if (why) *why = reason;
       return false;
-    }
+    };
+    int index = SceneFiles::BuildIndexOf(name);
+    if (index < 0) return fail("it is not in the scene list");
     auto& rt = Runtime::Get();
     std::vector<GameObject*> old;
     for (GameObject* g : rt.objects())
@@ -82,8 +85,7 @@ class Manager : public EngineSystem {
       roots = SceneFiles::BuildScene(file, "scenes/" + name + ".json", slot);
     } catch (const SceneLoadError& e) {
       rt.EndBatch();
-      Log::Error(std::string("Scene '") + name + "' couldn't be loaded: " + e.what());
-      return false;
+      return fail(e.what());
     }
     // The old scene goes before the new scene's creation callbacks run.
     for (GameObject* g : old)
@@ -177,7 +179,7 @@ Scene GetActiveScene() {
 
 int sceneCountInBuildSettings() { return static_cast<int>(SceneFiles::SceneList().size()); }
 
-bool LoadSceneNow(const std::string& name) { return M().Activate(name); }
+bool LoadSceneNow(const std::string& name, std::string* why) { return M().Activate(name, why); }
 
 bool UseDataFolder(const std::string& folder) {
   M();

@@ -58,8 +58,9 @@ inline Event<const Scene&> sceneUnloaded{"sceneUnloaded"};
 inline Event<const Scene&, const std::vector<GameObject*>&> sceneBuilt{"sceneBuilt"};
 
 // Loads a scene at once, outside the frame (the runner's first scene, tests). False (with an
-// error line) when the scene cannot be loaded; the old scene then stays.
-bool LoadSceneNow(const std::string& name);
+// error line, and the reason in `why` if given) when the scene cannot be loaded; the old scene
+// then stays.
+bool LoadSceneNow(const std::string& name, std::string* why = nullptr);
 
 // Points the engine at another data folder (scenes, prefabs, assets, text resources): cached
 // files and assets are dropped and the scene list is read. False when it has no scene list.

@@ -73,7 +73,7 @@ engine::Routine IronSourceHandler::RequestInterstitial() {
   sdk::ads::AdMediation& ads = sdk::ads::Get();
   if (ads.IsInterstitialReady()) {
     hub->LoadedAd = ADS::IRONSOURCE;
-    Log::Error("Ironsource interstial loaded");
+    Log::Diagnostic("Ironsource interstial loaded");
   } else {
     ads.LoadInterstitial();  // answered by the ready or the load-failed event
   }
@@ -84,7 +84,7 @@ engine::Routine IronSourceHandler::RequestRewardedVideo() {
   PluginManager* hub = PluginManager::Instance.get();
   if (!hub) co_return;
   if (sdk::ads::Get().IsRewardedVideoAvailable()) {
-    Log::Error("Ironsource Rewarded Ad Loaded");
+    Log::Diagnostic("Ironsource Rewarded Ad Loaded");
     hub->LoadedRewardedAd = ADS::IRONSOURCE;
     co_return;
   }
@@ -133,7 +133,7 @@ void IronSourceHandler::OnInterstitialClosed() {
 }
 
 void IronSourceHandler::InterstitialReadyOnMainThread() {
-  Log::Error("IronSource Request Loaded");
+  Log::Diagnostic("IronSource Request Loaded");
   PluginManager* hub = Hub("interstitial ready event");
   if (!hub) return;
   hub->LoadedAd = ADS::IRONSOURCE;
@@ -148,7 +148,7 @@ void IronSourceHandler::InterstitialLoadFailedOnMainThread() {
     hub->LoadNextScene();
     return;
   }
-  Log::Error("IronSource Request Failed");
+  Log::Diagnostic("IronSource Request Failed");
   hub->LoadedAd = ADS::NEWREQUEST;
   hub->RequestInterstitial(hub->InterstitialWalk().FailOver());
 }

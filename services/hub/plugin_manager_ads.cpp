@@ -159,7 +159,7 @@ void PluginManager::ShowLevelFailedInterstitialAd() {
   } else if (LevelFailCount % 2 == 0) {
     // Every other failure of the process, from the first.
     StartRoutine(ShowInterstitialAfter(delay));
-    Log::Error("Level Failed Ad Called");
+    Log::Diagnostic("Level Failed Ad Called");
     SetReachedPage(AnalyticsHandler_Pelmora::Page::LF_page);
   }
   ++LevelFailCount;

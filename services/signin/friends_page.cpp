@@ -147,7 +147,7 @@ void FacebookRequestFriendsHandler::deleteEmptyRequests() {
 
 void FacebookRequestFriendsHandler::DeleteRequest(const std::string&) {}
 
-void FacebookRequestFriendsHandler::LoadName(const std::string& name) { engine::Log::Error(name); }
+void FacebookRequestFriendsHandler::LoadName(const std::string& name) { engine::Log::Diagnostic(name); }
 
 void FacebookRequestFriendsHandler::FriendsArrived() { OnFacebookFriendsLoaded.Raise(FacebookFriends); }
 
@@ -259,7 +259,7 @@ void UserItem::Receive() {
   // A copy: deleting a request may change the bucket.
   const std::vector<AppRequest> gives = found->second.gives;
   for (const AppRequest& request : gives) {
-    engine::Log::Error(Text(request.id));
+    engine::Log::Diagnostic(Text(request.id));
     page->DeleteRequest(Text(request.id));
   }
 }

@@ -61,7 +61,7 @@ void GooglePlayGamesHandler::SignIn(SignInType type) {
 void GooglePlayGamesHandler::OnAuthenticated(bool success, const std::string& message) {
   isSignIn = success;
   if (PluginManager* hub = PluginManager::Instance.get()) hub->OnSignIn(success);
-  engine::Log::Error(std::string("Authentication::::") + (success ? "True" : "False") + message);
+  engine::Log::Diagnostic(std::string("Authentication::::") + (success ? "True" : "False") + message);
   if (!success) return;
   switch (signInType) {
     case SignInType::LEADERBOARD:
@@ -72,7 +72,7 @@ void GooglePlayGamesHandler::OnAuthenticated(bool success, const std::string& me
       break;
     case SignInType::CLOUD_DATA:
       OpenSavedGames(kSavedGameName);
-      engine::Log::Error("Login Success");
+      engine::Log::Diagnostic("Login Success");
       break;
     case SignInType::NONE:
       break;
@@ -147,13 +147,13 @@ void GooglePlayGamesHandler::MergeSavedGame(const std::string& cloud) {
     save->InitGameData();
     save->SetLocalData(path, *save->GameData);
     CommitToCloud(engine::jsonrec::ToJson(*save->GameData));
-    engine::Log::Error("Local Data::::New Data");
-    engine::Log::Error("Cloud Data::::New Data");
+    engine::Log::Diagnostic("Local Data::::New Data");
+    engine::Log::Diagnostic("Cloud Data::::New Data");
     return;
   }
   const bool fromLocal = !local.empty();
-  if (fromLocal) engine::Log::Error("Local Data::::" + Size(local));
-  if (!cloud.empty()) engine::Log::Error("Cloud Data::::" + Size(cloud));
+  if (fromLocal) engine::Log::Diagnostic("Local Data::::" + Size(local));
+  if (!cloud.empty()) engine::Log::Diagnostic("Cloud Data::::" + Size(cloud));
   ::GameData record;
   std::string why;
   if (!engine::jsonrec::FromJson(fromLocal ? local : cloud, record, &why)) {

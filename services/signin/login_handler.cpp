@@ -79,7 +79,7 @@ void LoginHandler::Login(LoginType type) {
 
 LoginHandler::LoginType LoginHandler::getAuthenticatedType() {
   int stored = engine::Prefs::GetInt(GameConstants::LOGIN_TYPE, 0);
-  engine::Log::Error(std::to_string(stored));
+  engine::Log::Diagnostic(std::to_string(stored));
   if (stored < 0 || stored > static_cast<int>(LoginType::TWITTER)) {
     engine::Log::Error("stored sign-in type " + std::to_string(stored) +
                        " is no sign-in type; read as GUEST");
@@ -101,5 +101,5 @@ void LoginHandler::SignOut() {
   }
   engine::Prefs::DeleteKey(GameConstants::LOGIN_TYPE);
   engine::Prefs::DeleteKey(GameConstants::PLAYER_NAME);
-  engine::Log::Error("Sign OUt Successfully");
+  engine::Log::Diagnostic("Sign OUt Successfully");
 }

@@ -35,4 +35,23 @@ TEST(ScenarioFile, UnreadableTextIsAScenarioError) {
   std::filesystem::remove_all(dir);
 }
 
+// A scenario file that cannot be read at all says why, as the system tells it.
+TEST(ScenarioFile, UnopenableFileGivesTheSystemsReason) {
+  std::string dir = std::filesystem::temp_directory_path().string() + "/ballgame-scenario-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::pair<std::string, std::string> cases[] = {
+      {dir + "/missing.json", "No such file or directory"},
+      {dir, "is not a regular file"},
+  };
+  for (const auto& [path, reason] : cases) {
+    try {
+      app::LoadScenario(path);
+      ADD_FAILURE() << "read " << path;
+    } catch (const app::ScenarioError& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -25,14 +25,19 @@ TEST(DemoAccount, TellsEachLevelEventOnce) {
   EXPECT_EQ(Count(text, "level 1 failed"), 1u) << text;
 }
 
-// The error lines are counted, and the first few are quoted so a reader can tell what they were.
+// The error lines are counted, and the first few are quoted so a reader can tell what they were;
+// the services' diagnostics at error level are counted apart.
 TEST(DemoAccount, QuotesTheFirstErrorLines) {
   app::Summary s;
   for (int i = 1; i <= 7; ++i)
     s.Observe(i, "log", {{"level", "error"}, {"text", "fault " + std::to_string(i)}});
   s.Observe(8, "log", {{"level", "warning"}, {"text", "not an error"}});
+  // A service's diagnostic at error level is told apart, not counted as an error.
+  s.Observe(9, "log", {{"level", "error"}, {"text", "ad loaded"}, {"diagnostic", true}});
   std::string text = s.Text(json::object(), {});
-  EXPECT_NE(text.find("error lines: 7"), std::string::npos) << text;
+  EXPECT_NE(text.find("error lines: 7\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("diagnostics at error level: 1 "), std::string::npos) << text;
+  EXPECT_EQ(text.find("ad loaded"), std::string::npos) << text;
   EXPECT_NE(text.find("\"fault 5\""), std::string::npos) << text;
   EXPECT_EQ(text.find("fault 6"), std::string::npos) << text;
   EXPECT_NE(text.find("(and 2 more)"), std::string::npos) << text;

@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/trace.h"
+#include "engine/net/host_policy.h"
 #include "engine/net/web_request.h"
 #include "engine/storage/file_io.h"
 #include "tests/engine/image_files.h"
@@ -83,6 +84,13 @@ class Net : public ::testing::Test {
     });
     server_.Get("/redirect",
                 [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
+    // Redirects to hosts that are not on this machine (never reached: see OnlyLoopbackHosts).
+    server_.Get("/away-name", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("http://public.example/x");
+    });
+    server_.Get("/away-number", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("http://192.0.2.1/x");
+    });
     server_.Get("/image.png", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(png_, "image/png");
     });
@@ -126,6 +134,7 @@ class Net : public ::testing::Test {
     thread_.join();
     Trace::SetSink({});
     net::SetOffline(false);
+    net::SetLoopbackOnly(true);
     net::SetPackagedDataPath("");
     fs::remove_all(dir_);
   }
@@ -397,6 +406,45 @@ TEST_F(Net, OfflineFailsNetworkRequestsOnly) {
   auto back = net::GetText(Url("/text"));
   ASSERT_TRUE(WaitDone(back));
   EXPECT_EQ(back->text(), "hello");
+}
+
+TEST_F(Net, OnlyLoopbackHostsAreReached) {
+  struct Case {
+    const char* url;
+    bool reached;
+  } cases[] = {
+      {"http://127.0.0.1:8080/a", true},     {"http://127.45.6.7/", true},
+      {"http://localhost:9/", true},         {"https://LOCALHOST/", true},
+      {"http://[::1]:80/", true},            {"http://[::ffff:127.0.0.1]/", true},
+      {"http://127.1/", true},               {"http://public.example/", false},
+      {"https://192.0.2.1/", false},         {"http://[2001:db8::1]/", false},
+      {"http://127.0.0.1.example/", false},  {"http://localhost.example/", false},
+      {"http://user@public.example/", false}, {"not an address", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(net::MayReach(c.url), c.reached) << c.url;
+
+  // A host kept out fails as offline does; so does a redirect to one, without a lookup (a
+  // lookup on a machine without a network would fail with another error).
+  net::SetOffline(true);
+  auto offline = net::GetText("http://public.example/x");
+  ASSERT_TRUE(WaitDone(offline));
+  net::SetOffline(false);
+  auto direct = net::GetText("http://public.example/x");
+  auto byName = net::GetText(Url("/away-name"));
+  auto byNumber = net::GetText(Url("/away-number"));
+  auto local = net::GetText("http://localhost:" + std::to_string(port_) + "/text");
+  for (auto& r : {direct, byName, byNumber}) {
+    SCOPED_TRACE(r->url());
+    ASSERT_TRUE(WaitDone(r, 3));
+    EXPECT_TRUE(r->isNetworkError());
+    EXPECT_EQ(r->error(), net::kCannotConnect);
+    EXPECT_EQ(r->error(), offline->error());
+  }
+  ASSERT_TRUE(WaitDone(local));
+  EXPECT_EQ(local->text(), "hello");
+
+  net::SetLoopbackOnly(false);
+  EXPECT_TRUE(net::MayReach("http://public.example/"));
 }
 
 TEST_F(Net, EveryFinishedRequestIsTraced) {
