@@ -288,7 +288,7 @@ TEST_F(SceneTest, LoadAtEndOfFrameDestroysOldSceneFirstAndKeepsSurvivors) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"OnDestroy Old", "Awake New"}));
   EXPECT_EQ(events, (std::vector<std::string>{"loaded A 0", "unloaded A", "loaded B 1"}));
   std::vector<std::string> trace;
-  for (auto& [ev, f] : cap.events)
+  for (auto& [ev, f] : cap.AllEvents())
     if (ev.starts_with("scene_")) trace.push_back(ev + " " + f["name"].get<std::string>());
   EXPECT_EQ(trace,
             (std::vector<std::string>{"scene_loaded A", "scene_unloaded A", "scene_loaded B"}));

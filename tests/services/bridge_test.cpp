@@ -131,7 +131,7 @@ TEST_F(Bridge, WithNoPageOpenTheConfigurationChoosesWhatTheBackKeyDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE("online " + std::to_string(c.online) + ", type " +
                  std::to_string(c.exitPageAdType));
-    capture->events.clear();
+    capture->ClearEvents();
     hub->isInternetAvailable = c.online;
     config->BaseData.exitPageAdType = c.exitPageAdType;
     bridge->isWebViewShown = false;

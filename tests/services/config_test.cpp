@@ -33,7 +33,7 @@ class ConfigTest : public ServicesTest {
     config->BaseData.RewardVideoAds = {ADS::VUNGLE};  // the scene's record
     config->BaseData.InterstitialAds = {ADS::ADMOB, ADS::ADMOB};
     Frames();  // the hub's own start-up (offline: no probe in this scene) is over
-    capture->logs.clear();
+    capture->ClearLogs();
     hub->isInternetAvailable = true;
     hub->BaseDataURL = "file://" + data.File("remote.json");
   }
@@ -50,7 +50,7 @@ class ConfigTest : public ServicesTest {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       Frames();
     }
-    for (const auto& [level, text] : capture->logs)
+    for (const auto& [level, text] : capture->Logs())
       if (text.find("no next scene") != std::string::npos) return true;
     return false;
   }

@@ -79,7 +79,7 @@ TEST_F(SocialHandlerTest, ASignInAsksForReadPermissionsThenThePictureAndTheName)
 
   // Signed in already: no dialog, the same outcomes at once.
   outcomes.clear();
-  capture->events.clear();
+  capture->ClearEvents();
   social->Login();
   EXPECT_EQ(outcomes, (Strings{"FB authenticated 1", "FB share"}));
   EXPECT_EQ(SocialOps(), (Strings{"share_mode", kGraphPicture, kGraphName}));
@@ -96,7 +96,7 @@ TEST_F(SocialHandlerTest, ARefusedOrFailedSignInSendsOnlyTheFailure) {
     SCOPED_TRACE(answer);
     Configure({{"login", answer}});
     outcomes.clear();
-    capture->events.clear();
+    capture->ClearEvents();
     Social()->Login();
     Frames(2);
     EXPECT_EQ(outcomes, (Strings{"FB failed"}));
@@ -113,7 +113,7 @@ TEST_F(SocialHandlerTest, OfflineTheSignInStopsWithAToastAndOfflineAnswersFetchN
 
   // The network goes away while the dialog is open: signed in, but no profile requests.
   hub->isInternetAvailable = true;
-  capture->events.clear();
+  capture->ClearEvents();
   Social()->Login();
   hub->isInternetAvailable = false;
   Frames(2);
@@ -152,8 +152,8 @@ TEST_F(SocialHandlerTest, GraphAnswersThatHoldNoNameOrPictureSendNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Configure({{"logged_in", true}, {"graph", Graph(c.picture, c.name)}});
-    capture->logs.clear();
-    capture->events.clear();
+    capture->ClearLogs();
+    capture->ClearEvents();
     outcomes.clear();
     Social()->Login();
     Frames(3);
@@ -183,8 +183,8 @@ TEST_F(SocialHandlerTest, APictureAddressIsDownloadedAndSentAsASpriteOverTheWhol
              {"graph", Graph(json{{"data", {{"url", "file://" + data.File("gone.png")}}}},
                              json{{"name", "Cy"}})}});
   pictures.clear();
-  capture->logs.clear();
-  capture->events.clear();
+  capture->ClearLogs();
+  capture->ClearEvents();
   Social()->Login();
   Frames(2);  // the answers: the download starts
   FramesUntil([] { return engine::net::CurrentActivity().unfinished == 0; });
@@ -257,7 +257,7 @@ TEST_F(SocialHandlerTest, SharesTheConfiguredLinkAndLogsACancelledOrFailedShare)
   EXPECT_EQ(Errors(), (Strings{"Facebook share cancelled", "Share failed"}));
 
   config->BaseData.Share.FacebookShare.clear();
-  capture->events.clear();
+  capture->ClearEvents();
   social->FacebookshareMainThread();
   EXPECT_TRUE(SocialOps().empty());
 }
