@@ -155,4 +155,28 @@ TEST_F(ConfigTest, EnumValuesNoMemberHasAreLoggedAndReplaced) {
   EXPECT_EQ(config->BaseData.exitPageAdType, 7) << "the back key's own rule handles other values";
 }
 
+TEST_F(ConfigTest, AnExitPageAdTypeOutsideItsThreeValuesIsKeptWithOneWarning) {
+  for (int value : {-1, 0, 1, 2, 3, 99}) {
+    SCOPED_TRACE(value);
+    capture->ClearLogs();
+    auto parsed = ServerDataHandler::ParseBaseData(
+        "{\"exitPageAdType\": " + std::to_string(value) + "}", "'remote'");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->exitPageAdType, value);
+    std::vector<std::string> warnings;
+    for (const auto& [level, text] : capture->Logs())
+      if (level == engine::LogLevel::Warning) warnings.push_back(text);
+    if (value >= 0 && value <= 2) {
+      EXPECT_TRUE(warnings.empty());
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0].find("configuration 'remote': exitPageAdType " + std::to_string(value) +
+                                 " is none of"),
+                0u)
+          << warnings[0];
+    }
+    EXPECT_TRUE(Errors().empty());
+  }
+}
+
 }  // namespace
