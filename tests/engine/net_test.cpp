@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/trace.h"
+#include "engine/net/web_address.h"
 #include "engine/net/web_request.h"
 #include "engine/storage/file_io.h"
 #include "tests/engine/image_files.h"
@@ -551,6 +552,23 @@ TEST_F(Net, EveryFinishedRequestIsTraced) {
   auto e = find(Url("/big"));
   EXPECT_FALSE(e.contains("status"));
   EXPECT_TRUE(e["error"].is_string());
+}
+
+TEST(WebAddress, OnlyHttpAndHttpsAddressesWithAHost) {
+  for (const char* good :
+       {"http://127.0.0.1:8080/a.png", "https://cdn.example/ads/x.jpg?v=2", "http://h"})
+    EXPECT_TRUE(net::IsWebAddress(good)) << good;
+  for (const char* bad :
+       {"", "file:///etc/passwd", "jar:file:///app.apk!/assets/BaseData.txt", "/etc/passwd",
+        "etc/passwd", "ftp://host/x", "HTTP://host/x", " http://host/x", "http://",
+        "http:///etc/passwd", "https://?x", "javascript:alert(1)", "data:image/png;base64,AAAA"})
+    EXPECT_FALSE(net::IsWebAddress(bad)) << bad;
+  EXPECT_EQ(net::WebAddressProblem("file:///x"),
+            "'file:///x' is not a web address (http or https)");
+  // A long address is shown cut short.
+  const std::string cut = net::WebAddressProblem("file://" + std::string(500, 'a'));
+  EXPECT_LT(cut.size(), 200u);
+  EXPECT_NE(cut.find("aaa...' is not a web address"), std::string::npos) << cut;
 }
 
 class Fetcher : public Behaviour {
