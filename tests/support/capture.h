@@ -77,22 +77,42 @@ class Capture {
   std::vector<Event> events_;
 };
 
-// The lines logged at one level (errors unless told) while alive, in order.
-struct LoggedLines : std::vector<std::string> {
+// The lines logged at one level (errors unless told) while alive, in order; read under the lock
+// its sink takes.
+class LoggedLines {
+ public:
   explicit LoggedLines(engine::LogLevel level = engine::LogLevel::Error) {
     engine::Log::SetSink([this, level](engine::LogLevel l, const std::string& t) {
-      if (l == level) push_back(t);
+      if (l != level) return;
+      std::lock_guard lock(m_);
+      lines_.push_back(t);
     });
   }
   ~LoggedLines() { engine::Log::SetSink({}); }
   LoggedLines(const LoggedLines&) = delete;
   LoggedLines& operator=(const LoggedLines&) = delete;
 
+  std::vector<std::string> Lines() const {
+    std::lock_guard lock(m_);
+    return lines_;
+  }
+  size_t size() const { return Lines().size(); }
+  bool empty() const { return Lines().empty(); }
+  // The line at `i`, or an empty text when there is none (so a failing check can still show it).
+  std::string operator[](size_t i) const {
+    auto lines = Lines();
+    return i < lines.size() ? lines[i] : std::string();
+  }
+  std::string front() const { return (*this)[0]; }
   bool Contains(const std::string& part) const {
-    for (const auto& line : *this)
+    for (const auto& line : Lines())
       if (line.find(part) != std::string::npos) return true;
     return false;
   }
+
+ private:
+  mutable std::mutex m_;
+  std::vector<std::string> lines_;
 };
 
 }  // namespace testsupport
