@@ -74,8 +74,8 @@ struct WebRequest::State {
   std::string path;  // download target
   DownloadDone done;
   uint64_t id = 0;
-  float timeout = 0;      // seconds; the options' or the default
-  double deadline = 0;    // on the engine's unscaled clock
+  float timeout = 0;    // seconds; the options' or the default
+  double deadline = 0;  // on the engine's unscaled clock
 
   std::atomic<bool> abort{false};
   std::atomic<bool> finished{false};

@@ -420,7 +420,8 @@ TEST_F(Net, InterruptedDownloadKeepsTheOldFile) {
 TEST_F(Net, DownloadsLargerThanTheirLimitFailAndLeaveNoFile) {
   WriteFile(dir_ / "local.bin", big_);
   const fs::path target = dir_ / "ad.jpg";
-  const std::string urls[] = {Url("/big"), Url("/chunked"), "file://" + (dir_ / "local.bin").string()};
+  const std::string urls[] = {Url("/big"), Url("/chunked"),
+                              "file://" + (dir_ / "local.bin").string()};
   for (size_t limit : {kBig / 4, kBig}) {
     net::RequestOptions opt;
     opt.maxBytes = limit;

@@ -277,7 +277,8 @@ TEST_F(MiniGamesRunTest, TheStarterMakesOneGamePerFrameAndStopsWithItsComponent)
   auto* downloader = holder->AddComponent<PelmoraAdHandler_Pelmora>();
   auto games = [&] {
     int n = 0;
-    for (auto& [level, text] : capture->Logs()) n += text.find("not downloaded") != std::string::npos;
+    for (auto& [level, text] : capture->Logs())
+      n += text.find("not downloaded") != std::string::npos;
     return n;
   };
   downloader->StartRoutine(downloader->DownloadMiniMoreGames());
