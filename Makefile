@@ -35,7 +35,7 @@ clang: setup
 fuzz: setup
 	@bash scripts/fuzz
 
-# The thread sanitizer over the tests of work crossing threads.
+# The thread sanitizer over every test (the scenarios and the kill test included).
 tsan: setup
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)

@@ -169,8 +169,16 @@ std::string Session::PrepareFolders() {
   if (sc_.persistent) {
     std::error_code ec;
     fs::create_directories(*sc_.persistent, ec);
-    if (!fs::is_directory(*sc_.persistent))
-      throw ScenarioError("persistent: cannot make the folder " + *sc_.persistent);
+    std::error_code statEc;
+    if (!fs::is_directory(*sc_.persistent, statEc)) {
+      // A path through something that is no folder is the scenario's fault; a folder that the
+      // system does not let us make (a read-only or full disk, no permission) is the system's.
+      const bool notAFolder = ec == std::errc::not_a_directory ||
+                              fs::exists(fs::symlink_status(*sc_.persistent, statEc));
+      std::string why = "persistent: cannot make the folder " + *sc_.persistent;
+      if (notAFolder) throw ScenarioError(why + ": it names something that is not a folder");
+      throw SystemFault(why + (ec ? ": " + ec.message() : ""));
+    }
     persistent_ = fs::absolute(*sc_.persistent).lexically_normal().string();
   } else {
     std::string templ = (fs::temp_directory_path() / "ballgame-run-XXXXXX").string();

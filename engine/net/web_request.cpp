@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -39,6 +40,7 @@ constexpr int kWorkers = 4;
 constexpr const char* kAborted = "Request aborted";
 
 std::atomic<bool> g_offline{false};
+std::atomic<float> g_defaultTimeout{kDefaultTimeoutSeconds};
 std::mutex g_dataPathMutex;
 std::string g_dataPath;
 std::atomic<uint64_t> g_nextId{1};
@@ -73,6 +75,8 @@ struct WebRequest::State {
   std::string path;  // download target
   DownloadDone done;
   uint64_t id = 0;
+  float timeout = 0;    // seconds; the options' or the default
+  double deadline = 0;  // on the engine's unscaled clock
 
   std::atomic<bool> abort{false};
   std::atomic<bool> finished{false};
@@ -104,6 +108,38 @@ void Report(const State& s) {
   if (s.out.result != Result::Success && s.out.error != kAborted) {
     Log::Warning("HTTP GET " + s.url + " failed: " + s.out.error);
   }
+}
+
+// Reports a request that has ended and runs its download callback (unless it was disposed).
+void Complete(const std::shared_ptr<State>& s) {
+  Report(*s);
+  if (!s->done || s->out.error == kAborted) return;
+  try {
+    s->done(WebRequest(s));
+  } catch (const std::exception& e) {
+    Log::Error("Download callback for " + s->url + " failed: " + e.what());
+  } catch (...) {
+    Log::Error("Download callback for " + s->url + " failed");
+  }
+}
+
+// "30", "0.25": a number of seconds for a message.
+std::string Seconds(float seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(seconds));
+  return buf;
+}
+
+// Ends an unfinished request whose time is up, on the main thread: its result is published and
+// reported now, and its transfer is aborted (a download's temporary is removed when its worker
+// lets go of it).
+void TimeOut(const std::shared_ptr<State>& s) {
+  s->abort = true;
+  if (!s->Publish(Failure(Result::ConnectionError,
+                          "Timed out: no whole answer within " + Seconds(s->timeout) + " s"))) {
+    return;
+  }
+  Complete(s);
 }
 
 // ---- local files ----
@@ -152,7 +188,7 @@ Outcome ReadLocal(const State& s, std::FILE* file) {
   }
   const auto size = fs::file_size(path, ec);
   if (ec) return Failure(Result::ConnectionError, "Cannot read file " + path + ": " + ec.message());
-  if (!file && size > s.opt.maxBytes) {
+  if (size > s.opt.maxBytes) {
     return Failure(Result::DataProcessingError,
                    "File " + path + " is larger than " + std::to_string(s.opt.maxBytes) + " bytes");
   }
@@ -165,7 +201,7 @@ Outcome ReadLocal(const State& s, std::FILE* file) {
     in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
     const auto n = static_cast<size_t>(in.gcount());
     total += n;
-    if (!file && total > s.opt.maxBytes) {
+    if (total > s.opt.maxBytes) {
       return Failure(Result::DataProcessingError, "File " + path + " grew past the limit");
     }
     if (file) {
@@ -187,6 +223,7 @@ struct Transfer {
   const State* s = nullptr;
   std::string* body = nullptr;
   std::FILE* file = nullptr;
+  uint64_t received = 0;
   bool tooLarge = false;
   bool writeFailed = false;
 };
@@ -195,16 +232,17 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t len = size * count;
   if (t->s->abort) return 0;
+  if (t->received + len > t->s->opt.maxBytes) {
+    t->tooLarge = true;
+    return 0;
+  }
+  t->received += len;
   if (t->file) {
     if (std::fwrite(data, 1, len, t->file) != len) {
       t->writeFailed = true;
       return 0;
     }
     return len;
-  }
-  if (t->body->size() + len > t->s->opt.maxBytes) {
-    t->tooLarge = true;
-    return 0;
   }
   t->body->append(data, len);
   return len;
@@ -240,12 +278,10 @@ Outcome FetchHttp(const State& s, std::FILE* file) {
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
   HostGuard guard;
   GuardTransfer(c, guard);  // a redirect to a host kept out stops as offline does
+  // An announced length over the limit is refused before any byte of the body.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.opt.maxBytes));
   // Only a text result keeps the body of an error answer; images and files never get one.
   if (s.kind != Kind::Text) curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-  if (s.opt.timeoutSeconds > 0) {
-    const long ms = std::max(1L, std::lround(s.opt.timeoutSeconds * 1000.0));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
-  }
   const CURLcode rc = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &o.code);
   curl_easy_cleanup(c);
@@ -259,7 +295,7 @@ Outcome FetchHttp(const State& s, std::FILE* file) {
     }
     return o;
   }
-  if (t.tooLarge) {
+  if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
     return Failure(Result::DataProcessingError,
                    "Response is larger than " + std::to_string(s.opt.maxBytes) + " bytes", o.code);
   }
@@ -346,6 +382,16 @@ class Pool {
     return out;
   }
 
+  // Unfinished requests whose deadline is at or before `now`, in request order.
+  std::vector<std::shared_ptr<State>> Late(double now) {
+    std::vector<std::shared_ptr<State>> out;
+    std::lock_guard lock(m_);
+    for (auto& [id, s] : live_)
+      if (s->deadline <= now && !s->finished.load(std::memory_order_acquire)) out.push_back(s);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
+    return out;
+  }
+
  private:
   Pool() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -375,7 +421,7 @@ class Pool {
       if (!s->finished) {
         Outcome o = Run(*s);
         WaitForRelease(*s);
-        if (s->Publish(std::move(o)) && !stopping_) Finish(s);
+        if (s->Publish(std::move(o)) && !stopping_) Complete(s);
       }
       {
         std::lock_guard lock(m_);
@@ -423,19 +469,6 @@ class Pool {
     held_.erase(s.id);
   }
 
-  void Finish(const std::shared_ptr<State>& s) {
-    Report(*s);
-    if (s->done && !s->abort) {
-      try {
-        s->done(WebRequest(s));
-      } catch (const std::exception& e) {
-        Log::Error("Download callback for " + s->url + " failed: " + e.what());
-      } catch (...) {
-        Log::Error("Download callback for " + s->url + " failed");
-      }
-    }
-  }
-
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<std::shared_ptr<State>> queue_;
@@ -448,19 +481,30 @@ class Pool {
   uint64_t releasing_ = 0;
 };
 
-// Drops every request when the world is reset.
+// Ends late requests at the start of each frame; drops every request (and the time-out setting)
+// when the world is reset.
 class NetSystem : public EngineSystem {
  public:
-  void OnReset() override { AbortAll(); }
+  void BeforeFrame() override {
+    for (auto& s : Pool::Get().Late(Runtime::Get().time().unscaledTime)) TimeOut(s);
+  }
+  void OnReset() override {
+    AbortAll();
+    g_defaultTimeout = kDefaultTimeoutSeconds;
+  }
 };
 
-std::shared_ptr<WebRequest> Start(Kind kind, const std::string& url, const RequestOptions& opt,
-                                  std::string path = {}, DownloadDone done = {}) {
+void EnsureSystem() {
   static std::once_flag registered;
   std::call_once(registered, [] {
     static NetSystem system;
     Runtime::Get().AddSystem(&system);
   });
+}
+
+std::shared_ptr<WebRequest> Start(Kind kind, const std::string& url, const RequestOptions& opt,
+                                  std::string path = {}, DownloadDone done = {}) {
+  EnsureSystem();
   auto s = std::make_shared<State>();
   s->url = url;
   s->kind = kind;
@@ -468,6 +512,8 @@ std::shared_ptr<WebRequest> Start(Kind kind, const std::string& url, const Reque
   s->path = std::move(path);
   s->done = std::move(done);
   s->id = g_nextId++;
+  s->timeout = opt.timeoutSeconds > 0 ? opt.timeoutSeconds : DefaultTimeout();
+  s->deadline = Runtime::Get().time().unscaledTime + s->timeout;
   Pool::Get().Submit(s);
   return std::make_shared<WebRequest>(s);
 }
@@ -503,6 +549,12 @@ std::shared_ptr<WebRequest> Download(const std::string& url, const std::string& 
                                      DownloadDone done, const RequestOptions& opt) {
   return Start(Kind::Download, url, opt, path, std::move(done));
 }
+
+void SetDefaultTimeout(float seconds) {
+  EnsureSystem();
+  g_defaultTimeout = seconds > 0 ? seconds : kDefaultTimeoutSeconds;
+}
+float DefaultTimeout() { return g_defaultTimeout; }
 
 void SetOffline(bool offline) { g_offline = offline; }
 bool IsOffline() { return g_offline; }

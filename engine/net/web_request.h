@@ -10,6 +10,11 @@
 // A started request runs to its end even when its handle is dropped. Poll isDone() each frame
 // or `co_await request;` in a routine; Dispose() aborts it. Every finished request is reported
 // to the trace as an "http" event with its url and its status or error.
+//
+// Every request is bounded: its answer by a number of bytes (in memory or in the downloaded
+// file) and its time by a time-out on the engine's unscaled clock, checked at the start of each
+// frame, so that a late answer ends in the same frame on every run of the runner. Requests are
+// started on the main thread.
 #pragma once
 
 #include <cstddef>
@@ -28,10 +33,20 @@ namespace engine::net {
 using engine::operator co_await;
 
 struct RequestOptions {
-  float timeoutSeconds = 0;         // whole request, in seconds; 0: none
-  size_t maxBytes = 16u << 20;      // body kept in memory (text, texture); more is an error
+  // Seconds of unscaled time the whole request may take; 0: DefaultTimeout(). Past it the
+  // request ends as a connection error ("Timed out ...").
+  float timeoutSeconds = 0;
+  // Most bytes of the answer: the body kept in memory (text, texture) or the file a download
+  // writes; a larger answer is a data processing error.
+  size_t maxBytes = 16u << 20;
   int64_t maxPixels = 4096 * 4096;  // texture results
 };
+
+// The time-out of requests whose options name none: 30 s unless set (tests set a short one).
+// Back to 30 s at Runtime::Reset.
+inline constexpr float kDefaultTimeoutSeconds = 30;
+void SetDefaultTimeout(float seconds);
+float DefaultTimeout();
 
 enum class Result {
   InProgress,
@@ -72,8 +87,9 @@ std::shared_ptr<WebRequest> GetText(const std::string& url, const RequestOptions
 std::shared_ptr<WebRequest> GetTexture(const std::string& url, const RequestOptions& opt = {});
 
 // Downloads to `path` through a temporary file in the same folder, renamed over `path` only on
-// success; on any failure (an HTTP error status included) the old file stays. `done` runs on
-// the worker thread once the request is done (not after Dispose).
+// success; on any failure (an HTTP error status, an answer over `maxBytes`, a time-out
+// included) the old file stays and the temporary is removed. `done` runs once the request is
+// done (not after Dispose): on the worker thread, or on the main thread for a time-out.
 using DownloadDone = std::function<void(const WebRequest&)>;
 std::shared_ptr<WebRequest> Download(const std::string& url, const std::string& path,
                                      DownloadDone done = {}, const RequestOptions& opt = {});

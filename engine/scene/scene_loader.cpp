@@ -71,6 +71,10 @@ const json& PrefabFile(const std::string& name) {
 // Objects nested in objects (prefab instances counted as a level): far above any real scene,
 // and a bound on every recursive walk of a hierarchy.
 constexpr int kMaxObjectDepth = 128;
+// Objects one build makes (a scene file, or a prefab template, with every prefab instance in
+// it): fifty times the largest shipped scene, and a bound on what a small chain of prefabs, each
+// holding the next several times, can make.
+constexpr size_t kMaxObjectsPerBuild = 10000;
 
 const std::set<std::string> kObjectKeys = {"id",     "name",      "tag",        "layer",
                                            "active", "transform", "components", "children",
@@ -140,6 +144,11 @@ class Builder {
     } else {
       if (node.contains("overrides"))
         throw SceneLoadError(where + ": overrides belong to prefab instances");
+      if (made_.size() >= kMaxObjectsPerBuild) {
+        throw SceneLoadError(where + ": the file builds more than " +
+                             std::to_string(kMaxObjectsPerBuild) +
+                             " objects (prefab instances included)");
+      }
       g = Runtime::Get().NewObject(name, scene_);
       made_.push_back(g);
       if (parent) g->transform().SetParent(parent, false);

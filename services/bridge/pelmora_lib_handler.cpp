@@ -5,6 +5,7 @@
 #include "engine/app/application.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
+#include "engine/net/web_address.h"
 #include "engine/scene/scene_manager.h"
 #include "services/bridge/store_link.h"
 #include "services/config/server_data_handler.h"
@@ -172,8 +173,9 @@ void PelmoraLibHandler_Pelmora::LoadWebView() {
     return;
   }
   const ExitPage& page = config->CommonData.ExitPage;
-  CallPlugin("showWebView", {hub->isPotraitGame ? page.Portrait_Link : page.Landscape_Link,
-                             std::string(kAnswerObject)});
+  const std::string& link = hub->isPotraitGame ? page.Portrait_Link : page.Landscape_Link;
+  if (!engine::net::CheckWebAddress(link, "exit web page", "not opened")) return;
+  CallPlugin("showWebView", {link, std::string(kAnswerObject)});
 }
 
 void PelmoraLibHandler_Pelmora::ShowWebView() {

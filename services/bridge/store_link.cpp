@@ -60,4 +60,12 @@ void OpenDetails(const std::string& id, const std::string& source) {
   if (auto link = DetailsLink(id, source)) sdk::device::Get().OpenURL(*link);
 }
 
+std::string PublisherLink(const std::string& publisher) {
+  return "market://search?q=pub:" + Escape(publisher);
+}
+
+void OpenPublisher(const std::string& publisher) {
+  sdk::device::Get().OpenURL(PublisherLink(publisher));
+}
+
 }  // namespace store_link

@@ -93,6 +93,13 @@ void BaseData::Validate(const std::string& source) {
   ValidateList(VideoAds, "VideoAds", source);
   ValidateList(RewardVideoAds, "RewardVideoAds", source);
   ValidateList(InterstitialAds, "InterstitialAds", source);
+  // Another value is kept: the back key then does nothing with no page open.
+  if (exitPageAdType < 0 || exitPageAdType > 2) {
+    engine::Log::Warning("configuration " + source + ": exitPageAdType " +
+                         std::to_string(exitPageAdType) +
+                         " is none of 0 (exit dialog), 1 (exit web view), 2 (exit page); the "
+                         "back key does nothing when no page is open");
+  }
 }
 
 void Pelmora::Reflect(engine::Reflector& r) {

@@ -83,7 +83,8 @@ struct BaseData {
 
   // Enum values the text may hold that no member has: a showing type out of range is logged and
   // set to the default (ROTATIONAL); an ad network out of range is logged and dropped from its
-  // list. `source` names the text in the log lines.
+  // list; an exitPageAdType other than 0, 1 and 2 is kept with a warning. `source` names the
+  // text in the log lines.
   void Validate(const std::string& source);
 };
 

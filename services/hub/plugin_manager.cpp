@@ -5,6 +5,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/state_dump.h"
+#include "engine/net/web_address.h"
 #include "engine/net/web_request.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/json/json_record.h"
@@ -13,12 +14,14 @@
 #include "sdk/device/device.h"
 #include "services/bridge/bridge_manager.h"
 #include "services/bridge/pelmora_lib_handler.h"
+#include "services/bridge/store_link.h"
 #include "services/config/game_constants.h"
 #include "services/config/server_data_handler.h"
 #include "services/hub/internet_handler.h"
 #include "services/hub/toast_popup_script.h"
 #include "services/localisation/language_handler.h"
 #include "services/promo/gif_ad.h"
+#include "services/promo/promo_common.h"
 #include "services/save/game_data_handler.h"
 #include "services/signin/facebook_handler.h"
 
@@ -250,8 +253,10 @@ void PluginManager::OnDataLoaded() {
 engine::Routine PluginManager::loadExitGameTexture() {
   ServerDataHandler* config = ServerDataHandler::Instance.get();
   if (!config) co_return;
+  const std::string link = config->BaseData.ExitGame.gameLink;
+  if (!engine::net::CheckWebAddress(link, "exit page image")) co_return;
   engine::Ref<PluginManager> self(this);
-  auto request = engine::net::GetTexture(config->BaseData.ExitGame.gameLink);
+  auto request = engine::net::GetTexture(link, promo::ImageRequestOptions());
   co_await request;
   if (!self) co_return;
   if (request->texture()) {
@@ -286,7 +291,7 @@ engine::Routine PluginManager::ShowDelayToast(float delay, std::string message) 
 }
 
 void PluginManager::RateUS() {
-  sdk::device::Get().OpenURL("market://details?id=" + engine::Application::identifier());
+  store_link::OpenDetails(engine::Application::identifier(), "rating: this app's package id");
 }
 
 void PluginManager::MoreGames() {
@@ -294,9 +299,9 @@ void PluginManager::MoreGames() {
   if (!config) return;
   const std::string& target = config->CommonData.MoreGames;
   if (target.find('.') != std::string::npos) {
-    sdk::device::Get().OpenURL("market://details?id=" + target);
+    store_link::OpenDetails(target, "more games target");
   } else {
-    sdk::device::Get().OpenURL("market://search?q=pub:" + target);
+    store_link::OpenPublisher(target);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/net/web_address.h"
 #include "engine/net/web_request.h"
 #include "engine/storage/prefs.h"
 #include "sdk/device/device.h"
@@ -55,11 +56,12 @@ DateTime Today() {
 }
 
 DailyDownload::DailyDownload(std::string packageKey, std::string dateKey, std::string fileName,
-                             std::string what)
+                             std::string what, engine::net::RequestOptions options)
     : packageKey_(std::move(packageKey)),
       dateKey_(std::move(dateKey)),
       fileName_(std::move(fileName)),
-      what_(std::move(what)) {}
+      what_(std::move(what)),
+      options_(options) {}
 
 bool DailyDownload::IsDue(const std::string& package) const {
   if (!engine::Prefs::HasKey(packageKey_) || engine::Prefs::GetString(packageKey_) != package ||
@@ -100,6 +102,10 @@ void DailyDownload::Fetch(const std::string& link, const std::string& package,
     engine::Log::Warning(what_ + ": a download is already under way");
     return;
   }
+  if (std::string problem = engine::net::WebAddressProblem(link); !problem.empty()) {
+    engine::Log::Error(what_ + " not downloaded: " + problem);
+    return;
+  }
   *busy_ = true;
   std::shared_ptr<bool> busy = busy_;
   const std::string what = what_, packageKey = packageKey_, dateKey = dateKey_,
@@ -121,7 +127,8 @@ void DailyDownload::Fetch(const std::string& link, const std::string& package,
           engine::Prefs::SetString(packageKey, package);
           if (finished) finished();
         });
-      });
+      },
+      options_);
 }
 
 }  // namespace promo

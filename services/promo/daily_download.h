@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/net/web_request.h"
 #include "services/hub/date_time.h"
 
 namespace promo {
@@ -25,9 +26,10 @@ DateTime Today();
 class DailyDownload {
  public:
   // `packageKey` and `dateKey` name the preferences; `fileName` (starting with "/") the file in
-  // the persistent data folder; `what` names the download in log lines.
-  DailyDownload(std::string packageKey, std::string dateKey, std::string fileName,
-                std::string what);
+  // the persistent data folder; `what` names the download in log lines; `options` bound the
+  // file's size and the time it may take.
+  DailyDownload(std::string packageKey, std::string dateKey, std::string fileName, std::string what,
+                engine::net::RequestOptions options);
 
   // Whether `package` is due: a package other than the recorded one, or no readable date, or a
   // recorded date at least one day before today.
@@ -40,14 +42,17 @@ class DailyDownload {
   void Step(const std::string* package, const std::function<void()>& download,
             const std::function<void()>& finished);
   // Downloads `link` into the file. When it arrives, on the main thread: today's date and
-  // `package` are recorded, then `finished` runs. A failure is logged and records nothing. With
-  // no network `finished` runs at once; while another download is under way, nothing.
+  // `package` are recorded, then `finished` runs. A failure (a file over the size bound and a
+  // time-out included) is logged and records nothing; so is a link that is not a web address,
+  // which is not fetched. With no network `finished` runs at once; while another download is
+  // under way, nothing.
   void Fetch(const std::string& link, const std::string& package, std::function<void()> finished);
 
   const std::string& fileName() const { return fileName_; }
 
  private:
   std::string packageKey_, dateKey_, fileName_, what_;
+  engine::net::RequestOptions options_;
   std::shared_ptr<bool> busy_ = std::make_shared<bool>(false);
 };
 

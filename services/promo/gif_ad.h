@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "engine/video/video_player.h"
 #include "services/promo/daily_download.h"
+#include "services/promo/promo_common.h"
 
 class GifAdLoadingHandler : public engine::Behaviour {
  public:
@@ -33,8 +34,8 @@ class GifAdLoadingHandler : public engine::Behaviour {
   void Awake() override;
 
  private:
-  promo::DailyDownload video_{"previous_gif_pkg", "gif_last_download_time", kVideoFile,
-                              "video ad"};
+  promo::DailyDownload video_{"previous_gif_pkg", "gif_last_download_time", kVideoFile, "video ad",
+                              promo::VideoDownloadOptions()};
 };
 
 class GifAdShowingHandler : public engine::Behaviour {

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/net/web_address.h"
 #include "engine/net/web_request.h"
 #include "services/hub/main_thread.h"
 #include "services/promo/promo_common.h"
@@ -39,15 +40,22 @@ bool IsNameChar(char c) {
 // outcome (the completion itself only reads the result on its worker thread).
 void Fetch(const std::string& url, const std::string& name,
            std::function<void(bool ok, const std::string& error)> then) {
-  engine::net::Download(url, promo::PersistentFile(name),
-                        [then = std::move(then), name](const engine::net::WebRequest& request) {
-                          const bool ok = request.result() == engine::net::Result::Success;
-                          const std::string error = request.error();
-                          MainThread::Call([then, ok, error, name] {
-                            if (ok) promo::ReportFileWritten(name);
-                            then(ok, error);
-                          });
-                        });
+  // An address that is no web address is not fetched: the game fails like a failed download.
+  if (std::string problem = engine::net::WebAddressProblem(url); !problem.empty()) {
+    then(false, problem);
+    return;
+  }
+  engine::net::Download(
+      url, promo::PersistentFile(name),
+      [then = std::move(then), name](const engine::net::WebRequest& request) {
+        const bool ok = request.result() == engine::net::Result::Success;
+        const std::string error = request.error();
+        MainThread::Call([then, ok, error, name] {
+          if (ok) promo::ReportFileWritten(name);
+          then(ok, error);
+        });
+      },
+      promo::ImageRequestOptions());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "services/promo/daily_download.h"
+#include "services/promo/promo_common.h"
 
 class PelmoraAdHandler_Pelmora : public engine::Behaviour {
  public:
@@ -33,5 +34,6 @@ class PelmoraAdHandler_Pelmora : public engine::Behaviour {
   void Awake() override;
 
  private:
-  promo::DailyDownload image_{"previous_pkg", "last_download_time", kAdFile, "image ad"};
+  promo::DailyDownload image_{"previous_pkg", "last_download_time", kAdFile, "image ad",
+                              promo::ImageRequestOptions()};
 };

@@ -61,4 +61,11 @@ engine::net::RequestOptions ImageRequestOptions() {
   return options;
 }
 
+engine::net::RequestOptions VideoDownloadOptions() {
+  engine::net::RequestOptions options;
+  options.maxBytes = kMaxVideoBytes;
+  options.timeoutSeconds = kVideoTimeoutSeconds;
+  return options;
+}
+
 }  // namespace promo

@@ -39,7 +39,13 @@ inline constexpr int64_t kMaxImagePixels = 4096 * 4096;
 // the image's); false with `why` set, and `out` unchanged, otherwise.
 bool FillFromFile(const std::string& path, engine::Texture2D& out, std::string* why);
 
-// Options for the texture requests that read those images back: the same bounds.
+// Options for the requests that fetch those images or read them back: the same bounds.
 engine::net::RequestOptions ImageRequestOptions();
+
+// The video ad's file is at most this large (a promotional clip takes a few megabytes) and may
+// take this long to arrive.
+inline constexpr size_t kMaxVideoBytes = 32u << 20;
+inline constexpr float kVideoTimeoutSeconds = 120;
+engine::net::RequestOptions VideoDownloadOptions();
 
 }  // namespace promo

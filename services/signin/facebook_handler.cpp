@@ -3,10 +3,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/net/web_address.h"
 #include "engine/net/web_request.h"
 #include "engine/scene/assets.h"
 #include "services/bridge/pelmora_lib_handler.h"
 #include "services/config/server_data_handler.h"
+#include "services/promo/promo_common.h"
 #include "services/signin/sign_in_support.h"
 
 REGISTER_COMPONENT(FacebookHandler_Pelmora);
@@ -121,6 +123,7 @@ void FacebookHandler_Pelmora::OnPictureAnswer(const sdk::social::GraphResult& re
     engine::Log::Error("Facebook picture answer holds no picture address; no picture loaded");
     return;
   }
+  if (!engine::net::CheckWebAddress(url, "Facebook picture")) return;
   Self self(this);
   StartRoutine(DownloadPicture(url, [self](engine::Texture2D* texture) {
     if (FacebookHandler_Pelmora* h = self.get()) h->MyPictureCallback(texture);
@@ -168,7 +171,7 @@ void FacebookHandler_Pelmora::NameCallBack(const sdk::social::GraphResult& resul
 }
 
 engine::Routine DownloadPicture(std::string url, FacebookHandler_Pelmora::PictureCallback callback) {
-  auto request = engine::net::GetTexture(url);
+  auto request = engine::net::GetTexture(url, promo::ImageRequestOptions());
   co_await request;
   std::shared_ptr<engine::Texture2D> loaded = request->texture();
   if (!request->error().empty() || !loaded) co_return;

@@ -174,7 +174,7 @@ TEST_F(ProgressSaveTest, AnUnreadableFileIsMovedAsideAndANewRecordStarts) {
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     engine::Runtime::Reset();
-    capture_.logs.clear();
+    capture_.ClearLogs();
     ASSERT_TRUE(engine::storage::WriteFileAtomic(SavePath(), bytes, nullptr));
     SaveDataHandler* h = MakeHandler();
 

@@ -54,7 +54,7 @@ void RunFor(float seconds) {
 }
 
 bool HasEvent(const testsupport::Capture& c, const std::string& ev, const nlohmann::json& fields) {
-  for (const auto& [name, f] : c.events) {
+  for (const auto& [name, f] : c.AllEvents()) {
     if (name != ev) continue;
     bool all = true;
     for (auto it = fields.begin(); it != fields.end(); ++it) {

@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/trace.h"
 #include "engine/net/host_policy.h"
+#include "engine/net/web_address.h"
 #include "engine/net/web_request.h"
 #include "engine/storage/file_io.h"
 #include "tests/engine/image_files.h"
@@ -53,6 +54,16 @@ bool WaitFor(Pred pred, double seconds = 5) {
 
 bool WaitDone(const std::shared_ptr<net::WebRequest>& r, double seconds = 5) {
   return WaitFor([&] { return r->isDone(); }, seconds);
+}
+
+// Frames of 1/60 s until `r` is done (time-outs run on the frame clock); the number of frames
+// it took, or -1 after `limit` frames.
+int FramesUntilDone(const std::shared_ptr<net::WebRequest>& r, int limit = 600) {
+  for (int frame = 0; frame < limit; ++frame) {
+    if (r->isDone()) return frame;
+    Runtime::Get().Tick(1.0f / 60);
+  }
+  return r->isDone() ? limit : -1;
 }
 
 std::vector<fs::path> PartFiles(const fs::path& dir) {
@@ -96,6 +107,17 @@ class Net : public ::testing::Test {
     });
     server_.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(big_, "application/octet-stream");
+    });
+    // The big body without an announced length.
+    server_.Get("/chunked", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider(
+          "application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+            if (offset >= big_.size()) {
+              sink.done();
+              return true;
+            }
+            return sink.write(big_.data() + offset, std::min<size_t>(64 * 1024, kBig - offset));
+          });
     });
     server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       WaitReleased();
@@ -184,10 +206,7 @@ TEST_F(Net, TextAnswersKeepStatusAndBody) {
   }
 }
 
-TEST_F(Net, TimeOutAndUnreachableHostAreNetworkErrors) {
-  net::RequestOptions opt;
-  opt.timeoutSeconds = 0.3f;
-  auto slow = net::GetText(Url("/slow"), opt);
+TEST_F(Net, UnreachableHostAndUnknownSchemeAreNetworkErrors) {
   // A port nothing listens on: bind one without listening, then close it.
   int closedPort = 0;
   {
@@ -203,7 +222,7 @@ TEST_F(Net, TimeOutAndUnreachableHostAreNetworkErrors) {
   }
   auto refused = net::GetText("http://127.0.0.1:" + std::to_string(closedPort) + "/text");
   auto unsupported = net::GetText("ftp://127.0.0.1/file");
-  for (auto& r : {slow, refused, unsupported}) {
+  for (auto& r : {refused, unsupported}) {
     SCOPED_TRACE(r->url());
     ASSERT_TRUE(WaitDone(r, 3));
     EXPECT_TRUE(r->isNetworkError());
@@ -211,6 +230,64 @@ TEST_F(Net, TimeOutAndUnreachableHostAreNetworkErrors) {
     EXPECT_EQ(r->responseCode(), 0);
     EXPECT_EQ(r->text(), "");
   }
+}
+
+TEST_F(Net, LateAnswersTimeOutOnTheFrameClockWithOneLine) {
+  std::mutex m;
+  std::vector<std::string> warnings;
+  std::vector<nlohmann::json> traced;
+  Log::SetSink([&](LogLevel level, const std::string& text) {
+    std::lock_guard lock(m);
+    if (level == LogLevel::Warning) warnings.push_back(text);
+  });
+  Trace::SetSink([&](const std::string& ev, const nlohmann::json& f) {
+    std::lock_guard lock(m);
+    if (ev == "http") traced.push_back(f);
+  });
+  auto frames = [](int n) {
+    for (int i = 0; i < n; ++i) Runtime::Get().Tick(1.0f / 60);
+  };
+
+  net::RequestOptions half;
+  half.timeoutSeconds = 0.5f;
+  auto slow = net::GetText(Url("/slow"), half);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // wall time does not count
+  frames(29);
+  EXPECT_FALSE(slow->isDone());
+  frames(1);
+  ASSERT_TRUE(slow->isDone());
+  EXPECT_TRUE(slow->isNetworkError());
+  EXPECT_EQ(slow->error(), "Timed out: no whole answer within 0.5 s");
+  EXPECT_EQ(slow->text(), "");
+
+  // Requests that name no time-out take the engine's.
+  net::SetDefaultTimeout(0.25f);
+  auto byDefault = net::GetText(Url("/slow"));
+  frames(14);
+  EXPECT_FALSE(byDefault->isDone());
+  frames(1);
+  ASSERT_TRUE(byDefault->isDone());
+  EXPECT_EQ(byDefault->error(), "Timed out: no whole answer within 0.25 s");
+  frames(60);  // nothing more is said about them
+
+  {
+    std::lock_guard lock(m);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0],
+              "HTTP GET " + Url("/slow") + " failed: Timed out: no whole answer within 0.5 s");
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_EQ(traced[1], (nlohmann::json{{"url", Url("/slow")},
+                                         {"error", "Timed out: no whole answer within 0.25 s"}}));
+  }
+  Log::SetSink({});
+  Trace::SetSink({});
+
+  // Runtime::Reset brings the default back; the workers are free for new requests.
+  Runtime::Reset();
+  EXPECT_EQ(net::DefaultTimeout(), net::kDefaultTimeoutSeconds);
+  auto fast = net::GetText(Url("/text"));
+  ASSERT_TRUE(WaitDone(fast));
+  EXPECT_EQ(fast->text(), "hello");
 }
 
 TEST_F(Net, DisposeAndResetAbortAndFreeTheWorkers) {
@@ -314,8 +391,15 @@ TEST_F(Net, InterruptedDownloadKeepsTheOldFile) {
   net::RequestOptions opt;
   opt.timeoutSeconds = 2;
   std::atomic<bool> called{false};
+  std::thread::id calledOn;
   auto r = net::Download(
-      Url("/stall"), target.string(), [&](const net::WebRequest&) { called = true; }, opt);
+      Url("/stall"), target.string(),
+      [&](const net::WebRequest& done) {
+        EXPECT_TRUE(done.isNetworkError());
+        calledOn = std::this_thread::get_id();
+        called = true;
+      },
+      opt);
   // Mid-transfer the bytes go to a temporary file beside the target.
   ASSERT_TRUE(WaitFor([&] {
     auto parts = PartFiles(dir_);
@@ -323,11 +407,13 @@ TEST_F(Net, InterruptedDownloadKeepsTheOldFile) {
     return parts.size() == 1 && fs::file_size(parts[0], ec) >= kStallAt / 2 && !ec;
   }));
   EXPECT_EQ(ReadFile(target), "old");
-  ASSERT_TRUE(WaitDone(r));
+  // The stalled transfer times out after two seconds of frames; the callback says so at once.
+  EXPECT_EQ(FramesUntilDone(r), 120);
   EXPECT_TRUE(r->isNetworkError());
-  ASSERT_TRUE(WaitFor([&] { return called.load(); }));
+  EXPECT_TRUE(called);
+  EXPECT_EQ(calledOn, std::this_thread::get_id());
   EXPECT_EQ(ReadFile(target), "old");
-  EXPECT_TRUE(PartFiles(dir_).empty());
+  ASSERT_TRUE(WaitFor([&] { return PartFiles(dir_).empty(); }));
 
   // A disposed download leaves the old file and never calls back.
   std::atomic<bool> disposedCalled{false};
@@ -338,6 +424,43 @@ TEST_F(Net, InterruptedDownloadKeepsTheOldFile) {
   ASSERT_TRUE(WaitFor([&] { return PartFiles(dir_).empty(); }));
   EXPECT_FALSE(disposedCalled);
   EXPECT_EQ(ReadFile(target), "old");
+}
+
+TEST_F(Net, DownloadsLargerThanTheirLimitFailAndLeaveNoFile) {
+  WriteFile(dir_ / "local.bin", big_);
+  const fs::path target = dir_ / "ad.jpg";
+  const std::string urls[] = {Url("/big"), Url("/chunked"),
+                              "file://" + (dir_ / "local.bin").string()};
+  for (size_t limit : {kBig / 4, kBig}) {
+    net::RequestOptions opt;
+    opt.maxBytes = limit;
+    for (const std::string& url : urls) {
+      SCOPED_TRACE(url + " within " + std::to_string(limit));
+      WriteFile(target, "old");
+      std::atomic<bool> called{false};
+      Result result = Result::InProgress;
+      std::string error;
+      net::Download(
+          url, target.string(),
+          [&](const net::WebRequest& r) {
+            result = r.result();
+            error = r.error();
+            called = true;
+          },
+          opt);
+      ASSERT_TRUE(WaitFor([&] { return called.load(); }));
+      EXPECT_TRUE(PartFiles(dir_).empty());
+      if (limit < kBig) {
+        EXPECT_EQ(result, Result::DataProcessingError);
+        EXPECT_NE(error.find("larger than " + std::to_string(limit) + " bytes"), std::string::npos)
+            << error;
+        EXPECT_EQ(ReadFile(target), "old");
+      } else {
+        EXPECT_EQ(result, Result::Success) << error;
+        EXPECT_EQ(ReadFile(target), big_);
+      }
+    }
+  }
 }
 
 TEST_F(Net, LocalAndPackagedFiles) {
@@ -478,6 +601,23 @@ TEST_F(Net, EveryFinishedRequestIsTraced) {
   auto e = find(Url("/big"));
   EXPECT_FALSE(e.contains("status"));
   EXPECT_TRUE(e["error"].is_string());
+}
+
+TEST(WebAddress, OnlyHttpAndHttpsAddressesWithAHost) {
+  for (const char* good :
+       {"http://127.0.0.1:8080/a.png", "https://cdn.example/ads/x.jpg?v=2", "http://h"})
+    EXPECT_TRUE(net::IsWebAddress(good)) << good;
+  for (const char* bad :
+       {"", "file:///etc/passwd", "jar:file:///app.apk!/assets/BaseData.txt", "/etc/passwd",
+        "etc/passwd", "ftp://host/x", "HTTP://host/x", " http://host/x", "http://",
+        "http:///etc/passwd", "https://?x", "javascript:alert(1)", "data:image/png;base64,AAAA"})
+    EXPECT_FALSE(net::IsWebAddress(bad)) << bad;
+  EXPECT_EQ(net::WebAddressProblem("file:///x"),
+            "'file:///x' is not a web address (http or https)");
+  // A long address is shown cut short.
+  const std::string cut = net::WebAddressProblem("file://" + std::string(500, 'a'));
+  EXPECT_LT(cut.size(), 200u);
+  EXPECT_NE(cut.find("aaa...' is not a web address"), std::string::npos) << cut;
 }
 
 class Fetcher : public Behaviour {

@@ -288,7 +288,7 @@ TEST_F(SceneTest, LoadAtEndOfFrameDestroysOldSceneFirstAndKeepsSurvivors) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"OnDestroy Old", "Awake New"}));
   EXPECT_EQ(events, (std::vector<std::string>{"loaded A 0", "unloaded A", "loaded B 1"}));
   std::vector<std::string> trace;
-  for (auto& [ev, f] : cap.events)
+  for (auto& [ev, f] : cap.AllEvents())
     if (ev.starts_with("scene_")) trace.push_back(ev + " " + f["name"].get<std::string>());
   EXPECT_EQ(trace,
             (std::vector<std::string>{"scene_loaded A", "scene_unloaded A", "scene_loaded B"}));
@@ -349,6 +349,14 @@ TEST_F(SceneTest, BadScenesAreOneErrorNamingTheFaultAndLeaveTheOldSceneAsItWas) 
               R"({"root": {"prefab": "Chain)" + std::to_string(i + 1) + R"("}})");
   }
   dir.Write("prefabs/Chain140.json", R"({"root": {"name": "End"}})");
+  // Eighteen small prefabs, each holding the next twice: 262,144 objects from a few lines.
+  for (int i = 0; i < 18; ++i) {
+    const std::string next = "Bomb" + std::to_string(i + 1);
+    dir.Write("prefabs/Bomb" + std::to_string(i) + ".json",
+              R"({"root": {"name": "B", "children": [{"prefab": ")" + next + R"("}, {"prefab": ")" +
+                  next + R"("}]}})");
+  }
+  dir.Write("prefabs/Bomb18.json", R"({"root": {"name": "Leaf"}})");
   dir.Write("prefabs/Huge.json",
             R"({"root": {"name": "H", "transform": {"scale": [1e400, 1, 1]}}})");
   // Twenty thousand objects, each the only child of the one before.
@@ -402,6 +410,9 @@ TEST_F(SceneTest, BadScenesAreOneErrorNamingTheFaultAndLeaveTheOldSceneAsItWas) 
       {deepChildren, {"scenes/Bad.json", "nested deeper than 256 levels"}},
       {scene("{}", R"(, {"name": "C", "prefab": "Chain0"})"),
        {"prefabs/Chain127.json", "objects nested deeper than 128 levels"}},
+      {scene("{}", R"(, {"name": "P", "prefab": "Bomb0"})"),
+       {"scenes/Bad.json: object 'P', prefab 'Bomb0' > prefabs/Bomb0.json",
+        "the file builds more than 10000 objects (prefab instances included)"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.file.substr(0, 200));

@@ -82,7 +82,7 @@ TEST_F(MenuScene, BallScreenCaptionsPricesAndTheShortUnlockString) {
   EXPECT_EQ(TextOf("BuyPrice"), " 1000");
   EXPECT_EQ(TextOf("BallNameText"), "Velventine");
   bool warned = false;
-  for (auto& [level, text] : capture.logs)
+  for (auto& [level, text] : capture.Logs())
     warned = warned || (level == engine::LogLevel::Warning && text.find("short") != std::string::npos);
   EXPECT_TRUE(warned);
 }

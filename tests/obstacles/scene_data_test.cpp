@@ -84,7 +84,7 @@ TEST_F(SceneData, StartSceneHoldsTheProgressHandler) {
   for (GameObject* g : engine::detail::AllObjects())
     if (g->IsAlive() && g->name() == "SaveDataHandler") ++handlers;
   EXPECT_EQ(handlers, 1);
-  EXPECT_TRUE(errors_.empty()) << Joined(errors_);
+  EXPECT_TRUE(errors_.empty()) << Joined(errors_.Lines());
 }
 
 // Every level object (levels 1 to 3, one fresh world each): the pieces the ball reacts to, and the
@@ -110,7 +110,7 @@ TEST_P(EachLevel, LoadsAndHoldsTheBallAtItsStart) {
   const int level = GetParam();
   LoadGame(level);
   Run(5);
-  ASSERT_TRUE(errors_.empty()) << Joined(errors_);
+  ASSERT_TRUE(errors_.empty()) << Joined(errors_.Lines());
   ASSERT_TRUE(GameManager::Instance->NewLevel);
   EXPECT_EQ(GameManager::Instance->NewLevel->name(),
             "Level" + std::to_string(level + 1) + "(Clone)");
@@ -217,7 +217,7 @@ TEST_F(SceneData, GoalCompletesTheLevelOneSecondLater) {
   Run(1);
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(Singleton<SaveDataHandler>::Instance->SaveData.levelsCompleted, 1);
-  EXPECT_TRUE(errors_.empty()) << Joined(errors_);
+  EXPECT_TRUE(errors_.empty()) << Joined(errors_.Lines());
 }
 
 // A ball pushed off the course's edge lands in the fall zone under it.
@@ -228,7 +228,7 @@ TEST_F(SceneData, FallOffTheCourseFailsTheLevel) {
   Place(start + Vector3(6, 1, 0));
   Run(3);
   EXPECT_TRUE(GameManager::Instance->LevelFail_UI->activeSelf());
-  EXPECT_TRUE(errors_.empty()) << Joined(errors_);
+  EXPECT_TRUE(errors_.empty()) << Joined(errors_.Lines());
 }
 
 }  // namespace

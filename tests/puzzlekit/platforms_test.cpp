@@ -109,7 +109,7 @@ TEST_F(PlatformTest, TooFewStops) {
   Seconds(1);
   EXPECT_EQ(log.ErrorsContaining("You have not setup any waypoints for this moving object!"), 1);
   bool warned = false;
-  for (auto& [level, text] : log.logs)
+  for (auto& [level, text] : log.Logs())
     warned |= level == engine::LogLevel::Warning &&
               text == "This moving object only has 1 waypoint. It must have at least 2 in order "
                       "to move.";
@@ -178,7 +178,7 @@ TEST_F(PlatformTest, RotatorRestoreLogsItsAnglesAndRunsThePauseAgain) {
   Seconds(0.3f);
   IPCheckpointManager::RestoreCheckpointState();
   int logged = 0;
-  for (auto& [level, text] : log.logs)
+  for (auto& [level, text] : log.Logs())
     logged += level == engine::LogLevel::Info && text.rfind("Angle = 90", 0) == 0 &&
               text.find("Rot Angle = 90") != std::string::npos;  // "Angle = 90.00001Rot ..."
   EXPECT_EQ(logged, 1);

@@ -92,10 +92,10 @@ TEST_F(AnalyticsTest, TheSdksStartWithTheirKeysAndNeverShowThem) {
   EXPECT_EQ(sent[0], (nlohmann::json{{"kind", "init"}, {"service", "analytics"}, {"keyed", true}}));
   EXPECT_EQ(sent[1]["app"], engine::Application::identifier());
   EXPECT_EQ(sent[2], (nlohmann::json{{"kind", "start"}, {"service", "attribution"}}));
-  for (const auto& [ev, f] : capture->events)
+  for (const auto& [ev, f] : capture->AllEvents())
     for (const char* key : {"game-key-123", "secret-456", "dev-key-789"})
       EXPECT_EQ(f.dump().find(key), std::string::npos) << ev << " shows a key";
-  for (const auto& [level, text] : capture->logs)
+  for (const auto& [level, text] : capture->Logs())
     for (const char* key : {"game-key-123", "secret-456", "dev-key-789"})
       EXPECT_EQ(text.find(key), std::string::npos);
   // Dumps of the components' fields (the runner's probes) show only that a key is set.

@@ -131,7 +131,7 @@ TEST_F(Bridge, WithNoPageOpenTheConfigurationChoosesWhatTheBackKeyDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE("online " + std::to_string(c.online) + ", type " +
                  std::to_string(c.exitPageAdType));
-    capture->events.clear();
+    capture->ClearEvents();
     hub->isInternetAvailable = c.online;
     config->BaseData.exitPageAdType = c.exitPageAdType;
     bridge->isWebViewShown = false;
@@ -234,6 +234,39 @@ TEST_F(Bridge, TheWebViewStaysShutOfflineAndInTheScenesWithoutIt) {
   }
   for (const std::string& m : NativeCalls()) EXPECT_NE(m, "showWebView");
   EXPECT_FALSE(bridge->isWebViewShown);
+}
+
+// The exit web page's address comes from the configuration: only a web address is opened.
+TEST_F(Bridge, TheExitWebPageOpensOnlyAWebAddress) {
+  hub->isPotraitGame = true;
+  struct Case {
+    const char* link;
+    bool opened;
+  } cases[] = {
+      {"https://www.pelmora.example/exit.html", true},
+      {"file:///data/data/com.pelmora.ballgame/files/GameData.dat", false},
+      {"jar:file:///app.apk!/assets/BaseData.txt", false},
+      {"javascript:alert(1)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    capture->ClearEvents();
+    capture->ClearLogs();
+    config->CommonData.ExitPage.Portrait_Link = c.link;
+    bridge->LoadWebView();
+    std::vector<nlohmann::json> shown;
+    for (const auto& e : Events("native"))
+      if (e["method"] == "showWebView") shown.push_back(e["args"]);
+    if (c.opened) {
+      EXPECT_EQ(shown, (std::vector<nlohmann::json>{{c.link, "PluginManager"}}));
+      EXPECT_TRUE(Errors().empty());
+    } else {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(Errors(), std::vector<std::string>{"exit web page: '" + std::string(c.link) +
+                                                   "' is not a web address (http or https); "
+                                                   "not opened"});
+    }
+  }
 }
 
 TEST(StoreLink, APackageIdIsLettersDigitsAndUnderscoresInTwoOrMoreDottedParts) {

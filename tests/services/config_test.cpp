@@ -33,7 +33,7 @@ class ConfigTest : public ServicesTest {
     config->BaseData.RewardVideoAds = {ADS::VUNGLE};  // the scene's record
     config->BaseData.InterstitialAds = {ADS::ADMOB, ADS::ADMOB};
     Frames();  // the hub's own start-up (offline: no probe in this scene) is over
-    capture->logs.clear();
+    capture->ClearLogs();
     hub->isInternetAvailable = true;
     hub->BaseDataURL = "file://" + data.File("remote.json");
   }
@@ -50,7 +50,7 @@ class ConfigTest : public ServicesTest {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       Frames();
     }
-    for (const auto& [level, text] : capture->logs)
+    for (const auto& [level, text] : capture->Logs())
       if (text.find("no next scene") != std::string::npos) return true;
     return false;
   }
@@ -153,6 +153,30 @@ TEST_F(ConfigTest, EnumValuesNoMemberHasAreLoggedAndReplaced) {
   ASSERT_TRUE(Load());
   EXPECT_EQ(config->BaseData.MenuAds, (List{ADS::PELMORA, ADS::NONE}));
   EXPECT_EQ(config->BaseData.exitPageAdType, 7) << "the back key's own rule handles other values";
+}
+
+TEST_F(ConfigTest, AnExitPageAdTypeOutsideItsThreeValuesIsKeptWithOneWarning) {
+  for (int value : {-1, 0, 1, 2, 3, 99}) {
+    SCOPED_TRACE(value);
+    capture->ClearLogs();
+    auto parsed = ServerDataHandler::ParseBaseData(
+        "{\"exitPageAdType\": " + std::to_string(value) + "}", "'remote'");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->exitPageAdType, value);
+    std::vector<std::string> warnings;
+    for (const auto& [level, text] : capture->Logs())
+      if (level == engine::LogLevel::Warning) warnings.push_back(text);
+    if (value >= 0 && value <= 2) {
+      EXPECT_TRUE(warnings.empty());
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0].find("configuration 'remote': exitPageAdType " + std::to_string(value) +
+                                 " is none of"),
+                0u)
+          << warnings[0];
+    }
+    EXPECT_TRUE(Errors().empty());
+  }
 }
 
 }  // namespace

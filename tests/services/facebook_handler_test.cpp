@@ -13,6 +13,7 @@
 #include "services/config/server_data_handler.h"
 #include "tests/engine/image_files.h"
 #include "tests/services/signin_fixture.h"
+#include "tests/support/http_server.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(SocialHandlerTest, ASignInAsksForReadPermissionsThenThePictureAndTheName)
 
   // Signed in already: no dialog, the same outcomes at once.
   outcomes.clear();
-  capture->events.clear();
+  capture->ClearEvents();
   social->Login();
   EXPECT_EQ(outcomes, (Strings{"FB authenticated 1", "FB share"}));
   EXPECT_EQ(SocialOps(), (Strings{"share_mode", kGraphPicture, kGraphName}));
@@ -96,7 +97,7 @@ TEST_F(SocialHandlerTest, ARefusedOrFailedSignInSendsOnlyTheFailure) {
     SCOPED_TRACE(answer);
     Configure({{"login", answer}});
     outcomes.clear();
-    capture->events.clear();
+    capture->ClearEvents();
     Social()->Login();
     Frames(2);
     EXPECT_EQ(outcomes, (Strings{"FB failed"}));
@@ -113,7 +114,7 @@ TEST_F(SocialHandlerTest, OfflineTheSignInStopsWithAToastAndOfflineAnswersFetchN
 
   // The network goes away while the dialog is open: signed in, but no profile requests.
   hub->isInternetAvailable = true;
-  capture->events.clear();
+  capture->ClearEvents();
   Social()->Login();
   hub->isInternetAvailable = false;
   Frames(2);
@@ -152,8 +153,8 @@ TEST_F(SocialHandlerTest, GraphAnswersThatHoldNoNameOrPictureSendNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Configure({{"logged_in", true}, {"graph", Graph(c.picture, c.name)}});
-    capture->logs.clear();
-    capture->events.clear();
+    capture->ClearLogs();
+    capture->ClearEvents();
     outcomes.clear();
     Social()->Login();
     Frames(3);
@@ -164,9 +165,12 @@ TEST_F(SocialHandlerTest, GraphAnswersThatHoldNoNameOrPictureSendNothing) {
 }
 
 TEST_F(SocialHandlerTest, APictureAddressIsDownloadedAndSentAsASpriteOverTheWholeImage) {
-  std::string png = data.Write("me.png", EncodePng(4, 3));
-  Configure({{"logged_in", true},
-             {"graph", Graph(json{{"data", {{"url", "file://" + png}}}}, json{{"name", "Cy"}})}});
+  testsupport::HttpServer server;
+  ASSERT_TRUE(server.running());
+  server.Answer("/me.png", EncodePng(4, 3));
+  Configure(
+      {{"logged_in", true},
+       {"graph", Graph(json{{"data", {{"url", server.Url("/me.png")}}}}, json{{"name", "Cy"}})}});
   Social()->Login();
   FramesUntil([&] { return !pictures.empty(); });
   ASSERT_EQ(pictures.size(), 1u);
@@ -178,13 +182,13 @@ TEST_F(SocialHandlerTest, APictureAddressIsDownloadedAndSentAsASpriteOverTheWhol
   EXPECT_EQ(sprite->pivot().y, 0);
   EXPECT_EQ(sprite->texture()->width(), 4);
 
-  // A picture that cannot be downloaded: no event and no line.
-  Configure({{"logged_in", true},
-             {"graph", Graph(json{{"data", {{"url", "file://" + data.File("gone.png")}}}},
-                             json{{"name", "Cy"}})}});
+  // A picture that cannot be downloaded: no event and no error line.
+  Configure(
+      {{"logged_in", true},
+       {"graph", Graph(json{{"data", {{"url", server.Url("/gone.png")}}}}, json{{"name", "Cy"}})}});
   pictures.clear();
-  capture->logs.clear();
-  capture->events.clear();
+  capture->ClearLogs();
+  capture->ClearEvents();
   Social()->Login();
   Frames(2);  // the answers: the download starts
   FramesUntil([] { return engine::net::CurrentActivity().unfinished == 0; });
@@ -192,6 +196,31 @@ TEST_F(SocialHandlerTest, APictureAddressIsDownloadedAndSentAsASpriteOverTheWhol
   EXPECT_EQ(Events("http").size(), 1u);
   EXPECT_TRUE(pictures.empty());
   EXPECT_TRUE(Errors().empty());
+}
+
+// The picture address comes from the network's answer: only a web address is fetched, never a
+// file of the device, however it is written.
+TEST_F(SocialHandlerTest, APictureAddressThatIsNoWebAddressIsAnErrorAndNothingIsRead) {
+  std::string png = data.Write("me.png", EncodePng(4, 3));
+  for (const std::string& url :
+       std::vector<std::string>{"file://" + png, "jar:file:///app.apk!/assets/me.png", png,
+                                std::string("FILE://") + png, std::string("http:///etc/passwd")}) {
+    SCOPED_TRACE(url);
+    Configure({{"logged_in", true},
+               {"graph", Graph(json{{"data", {{"url", url}}}}, json{{"name", "Cy"}})}});
+    pictures.clear();
+    capture->ClearLogs();
+    capture->ClearEvents();
+    Social()->Login();
+    Frames(3);
+    EXPECT_EQ(outcomes.back(), "FB name Cy") << "the rest of the sign-in goes on";
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors()[0].find("Facebook picture: '" + url + "'"), 0u) << Errors()[0];
+    EXPECT_NE(Errors()[0].find("; nothing read"), std::string::npos) << Errors()[0];
+    EXPECT_TRUE(Events("http").empty());
+    EXPECT_EQ(engine::net::CurrentActivity().unfinished, 0u);
+    EXPECT_TRUE(pictures.empty());
+  }
 }
 
 // Handlers subscribe and unsubscribe from several threads while the main thread raises: no
@@ -257,7 +286,7 @@ TEST_F(SocialHandlerTest, SharesTheConfiguredLinkAndLogsACancelledOrFailedShare)
   EXPECT_EQ(Errors(), (Strings{"Facebook share cancelled", "Share failed"}));
 
   config->BaseData.Share.FacebookShare.clear();
-  capture->events.clear();
+  capture->ClearEvents();
   social->FacebookshareMainThread();
   EXPECT_TRUE(SocialOps().empty());
 }

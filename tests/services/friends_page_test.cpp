@@ -107,15 +107,15 @@ TEST_F(FriendsPageTest, RowsShowEachFriendAndLightTheButtonsOfTheirRequests) {
   EXPECT_TRUE(page->AskSelectedButton->interactable());
 
   // Receiving the gifts: the button goes off and each gift is logged by its id.
-  capture->logs.clear();
+  capture->ClearLogs();
   rows[1]->ReceiveButton->Click();
   EXPECT_FALSE(rows[1]->ReceiveButton->interactable());
   EXPECT_EQ(Errors(), (Strings{"r2", "r3"}));
   // A friend without a record: a warning, nothing else.
   rows[3]->Receive();
-  EXPECT_EQ(capture->logs.back().second, "friends page: no requests of friend d");
+  EXPECT_EQ(capture->Logs().back().second, "friends page: no requests of friend d");
   page->DeleteEmptyRequests("zz");
-  EXPECT_EQ(capture->logs.back().second, "friends page: no requests of sender zz");
+  EXPECT_EQ(capture->Logs().back().second, "friends page: no requests of sender zz");
 }
 
 TEST_F(FriendsPageTest, SelectAllChecksEveryRowAndTheRowsKeepTheSelection) {
@@ -127,7 +127,7 @@ TEST_F(FriendsPageTest, SelectAllChecksEveryRowAndTheRowsKeepTheSelection) {
   page->SelectAll->SetIsOn(true);
   EXPECT_EQ(page->selectedFriends, (Strings{"a", "b", "c"}));
   for (UserItem* row : Rows()) EXPECT_TRUE(row->checkBox->isOn());
-  capture->events.clear();
+  capture->ClearEvents();
   page->AskSelected();
   EXPECT_TRUE(Toasts().empty());
 
@@ -163,7 +163,7 @@ TEST_F(FriendsPageTest, AnEmptyOrNullFriendListBuildsNothing) {
   page->FacebookFriends.data.reset();
   page->FriendsArrived();
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(capture->logs.back().second, "friends page: the friend list is null; no rows");
+  EXPECT_EQ(capture->Logs().back().second, "friends page: the friend list is null; no rows");
 
   page->AppRequests.data.reset();
   page->DivideAppRequestByFriend();
@@ -198,7 +198,7 @@ TEST_F(FriendsPageTest, TheAccessTokenIsSetByTheSceneAndNoDumpShowsIt) {
   nlohmann::json dump = engine::DumpFields(fields);
   EXPECT_EQ(dump["AccessToken"], "(hidden)");
   EXPECT_EQ(dump.dump().find("FriendsPageAccessToken"), std::string::npos);
-  for (const auto& [level, text] : capture->logs)
+  for (const auto& [level, text] : capture->Logs())
     EXPECT_EQ(text.find("FriendsPageAccessToken"), std::string::npos);
 }
 

@@ -8,9 +8,9 @@ TEST(GameLinkTest, ARegisteredHookRunsAndAnUnsetOneOnlyWarns) {
   GameLink::Reset();
   testsupport::Capture capture;
   GameLink::Run(GameLink::Get().RewardMultiplierCoins, "RewardMultiplierCoins");
-  ASSERT_EQ(capture.logs.size(), 1u);
-  EXPECT_EQ(capture.logs[0].first, engine::LogLevel::Warning);
-  EXPECT_NE(capture.logs[0].second.find("RewardMultiplierCoins"), std::string::npos);
+  ASSERT_EQ(capture.Logs().size(), 1u);
+  EXPECT_EQ(capture.Logs()[0].first, engine::LogLevel::Warning);
+  EXPECT_NE(capture.Logs()[0].second.find("RewardMultiplierCoins"), std::string::npos);
 
   int runs = 0;
   GameLink::Get().RewardMultiplierCoins = [&runs] { ++runs; };

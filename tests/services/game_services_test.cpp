@@ -46,8 +46,8 @@ TEST_F(GameServicesTest, EachPurposeShowsItsPageAfterTheSignIn) {
   Configure({{"auth_message", " welcome"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
-    capture->events.clear();
-    capture->logs.clear();
+    capture->ClearEvents();
+    capture->ClearLogs();
     games->SignIn(c.type);
     EXPECT_EQ(Events("gameservices")[0], (json{{"op", "activate"}, {"debug_log", true}}));
     Frames(1);
@@ -69,7 +69,7 @@ TEST_F(GameServicesTest, AFailedSignInShowsNothingAndOfflineOnlyAToast) {
   EXPECT_EQ(Errors(), (Strings{"Authentication::::False"}));
 
   hub->isInternetAvailable = false;
-  capture->events.clear();
+  capture->ClearEvents();
   games->SignIn(Type::ACHEIVMENTS);
   games->SignIn(Type::NONE);
   EXPECT_TRUE(Ops().empty());
@@ -86,7 +86,7 @@ TEST_F(GameServicesTest, TheHubsEntryPoints) {
   EXPECT_EQ(Ops().back(), "show_achievements");
 
   // GoogleSignIn alternates by the sign-in state.
-  capture->events.clear();
+  capture->ClearEvents();
   hub->GoogleSignIn();
   EXPECT_EQ(Ops(), (Strings{"sign_out"}));
   EXPECT_FALSE(games->isSignIn);
@@ -96,7 +96,7 @@ TEST_F(GameServicesTest, TheHubsEntryPoints) {
   EXPECT_EQ(games->signInType, Type::NONE);
   EXPECT_TRUE(games->isSignIn);
 
-  capture->events.clear();
+  capture->ClearEvents();
   hub->UnlockAchievment("ach_first");
   hub->PushScoreToLeaderboard("lb_best", 1234567890123);
   Frames(1);
@@ -106,7 +106,7 @@ TEST_F(GameServicesTest, TheHubsEntryPoints) {
   EXPECT_EQ(calls[1], (json{{"op", "report_score"}, {"id", "lb_best"}, {"score", 1234567890123}}));
 
   hub->isInternetAvailable = false;
-  capture->events.clear();
+  capture->ClearEvents();
   hub->UnlockAchievment("ach_first");
   hub->PushScoreToLeaderboard("lb_best", 1);
   games->IncrementAchievement("ach_steps", 2);
@@ -149,8 +149,8 @@ class SavedGameMergeTest : public GameServicesTest {
   }
   // Signs in for the merge and lets every answer and the scene load arrive.
   void Merge() {
-    capture->events.clear();
-    capture->logs.clear();
+    capture->ClearEvents();
+    capture->ClearLogs();
     games->Initialize(Type::CLOUD_DATA);
     Frames(6);
   }

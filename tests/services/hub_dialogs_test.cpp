@@ -86,7 +86,7 @@ TEST_F(HubDialogs, TheRateDialogNeedsItsLevelTheSwitchAndAnUnratedGame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    capture->events.clear();
+    capture->ClearEvents();
     config->BaseData.RatePopUp.isEnabled = c.enabled;
     save->GameData->isRated = c.rated;
     hub->ShowRatePopUp(c.level);
@@ -101,7 +101,7 @@ TEST_F(HubDialogs, TheRateDialogNeedsItsLevelTheSwitchAndAnUnratedGame) {
   hub->ShowRatePopUp(3);
   bridge->AlertCallback("yes");
   EXPECT_TRUE(save->GameData->isRated);
-  capture->events.clear();
+  capture->ClearEvents();
   hub->ShowRatePopUp(3);
   EXPECT_TRUE(Dialogs().empty());
 }
@@ -118,7 +118,7 @@ TEST_F(HubDialogs, WithoutTheConfigurationOrTheBridgeNoDialogShows) {
   auto* holder = GameObject::Create("Config")->AddComponent<ServerDataHandler>();
   holder->BaseData.SharePopUp.levelNumbers = {5};
   engine::DestroyImmediate(bridge);
-  capture->events.clear();
+  capture->ClearEvents();
   hub->ShowSharePopUp(5);
   hub->ShowRatePopUp();
   hub->NativeShare(::NativeShare::COMMON);

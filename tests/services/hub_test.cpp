@@ -4,15 +4,18 @@
 
 #include <string>
 
+#include "engine/net/web_request.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "sdk/sdk.h"
 #include "services/bridge/pelmora_lib_handler.h"
+#include "services/config/game_constants.h"
 #include "services/config/server_data_handler.h"
 #include "services/hub/internet_handler.h"
 #include "services/hub/plugin_manager.h"
 #include "services/hub/toast_popup_script.h"
 #include "tests/services/services_fixture.h"
+#include "tests/support/http_server.h"
 
 namespace {
 
@@ -70,6 +73,49 @@ TEST_F(HubTest, CurrentDateTimeRunsOnFromTheAppsStartNotFromTheAnswer) {
   EXPECT_EQ(Hub("Another")->currentDateTime, DateTime{}) << "the zero date-time until set";
 }
 
+// A time service that answers too late: the request times out with one line from the network,
+// the hub takes the local time and says so, and later frames say nothing more.
+TEST_F(HubTest, ALateServerTimeTimesOutAndTheLocalTimeIsUsed) {
+  testsupport::HttpServer server;
+  ASSERT_TRUE(server.running());
+  server.Answer("/time.php", "5-1-2027#7:08:09", 200, /*late=*/true);
+  engine::net::SetDefaultTimeout(0.5f);
+  GameConstants_Pelmora::DATE_TIME_URL = server.Url("/time.php");
+  PluginManager* hub = Hub();
+  hub->set_enabled(false);
+  hub->isInternetAvailable = true;
+  capture->ClearLogs();
+  hub->StartRoutine(hub->HitServer());
+  Frames(29);
+  EXPECT_EQ(hub->currentDateTime, DateTime{}) << "still waiting";
+  Frames(2);
+  EXPECT_EQ(hub->currentDateTime.ToString(), "2026-01-01 12:00:00") << "the device's clock";
+  Frames(60);
+  auto logs = capture->Logs();
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_EQ(logs[0].second, "HTTP GET " + server.Url("/time.php") +
+                                " failed: Timed out: no whole answer within 0.5 s");
+  EXPECT_EQ(logs[1].second,
+            "server time not received (Timed out: no whole answer within 0.5 s); local time used");
+  GameConstants_Pelmora::DATE_TIME_URL.clear();
+}
+
+// The exit page's image address comes from the remote configuration: only a web address is read.
+TEST_F(HubTest, TheExitPageImageIsReadOnlyFromAWebAddress) {
+  std::string png = data.Write("exit.png", "not read");
+  PluginManager* hub = Hub();
+  hub->set_enabled(false);
+  auto* config = hub->gameObject().AddComponent<ServerDataHandler>();
+  config->BaseData.ExitGame.gameLink = "file://" + png;
+  hub->StartRoutine(hub->loadExitGameTexture());
+  Frames(2);
+  EXPECT_EQ(hub->gameExitTexture, nullptr);
+  EXPECT_TRUE(Events("http").empty());
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "exit page image: 'file://" + png +
+                             "' is not a web address (http or https); nothing read");
+}
+
 TEST_F(HubTest, TheUpdateDialogNeedsNetworkConfigurationBridgeAndADifferentVersion) {
   struct Case {
     const char* name;
@@ -113,15 +159,38 @@ TEST_F(HubTest, StoreLinksForRatingAndMoreGames) {
   hub->MoreGames();  // no configuration holder: nothing
   auto* config = hub->gameObject().AddComponent<ServerDataHandler>();
   hub->RateUS();
-  config->CommonData.MoreGames = "Pelmora Games";
-  hub->MoreGames();
-  config->CommonData.MoreGames = "com.pelmora.rollingsky";
-  hub->MoreGames();
   auto urls = Events("url");
-  ASSERT_EQ(urls.size(), 3u);
+  ASSERT_EQ(urls.size(), 1u);
   EXPECT_EQ(urls[0]["url"], "market://details?id=" + engine::Application::identifier());
-  EXPECT_EQ(urls[1]["url"], "market://search?q=pub:Pelmora Games");
-  EXPECT_EQ(urls[2]["url"], "market://details?id=com.pelmora.rollingsky");
+
+  // A value with a dot is a package id, checked and escaped; any other is a publisher's name,
+  // escaped as a query value.
+  struct Case {
+    const char* target;
+    const char* url;  // nullptr: nothing opened, an error line
+  } cases[] = {
+      {"com.pelmora.rollingsky", "market://details?id=com.pelmora.rollingsky"},
+      {"Pelmora Games", "market://search?q=pub:Pelmora%20Games"},
+      {"A&B #1?x=y", "market://search?q=pub:A%26B%20%231%3Fx%3Dy"},
+      {"com.other.game&referrer=x y#frag", nullptr},
+      {"javascript:alert(1).x", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    capture->ClearEvents();
+    capture->ClearLogs();
+    config->CommonData.MoreGames = c.target;
+    hub->MoreGames();
+    urls = Events("url");
+    if (c.url) {
+      ASSERT_EQ(urls.size(), 1u);
+      EXPECT_EQ(urls[0]["url"], c.url);
+      EXPECT_TRUE(Errors().empty());
+    } else {
+      EXPECT_TRUE(urls.empty());
+      EXPECT_EQ(capture->ErrorsContaining("more games target"), 1);
+    }
+  }
   EXPECT_FALSE(hub->IsRated());
   engine::Prefs::SetString("RATED", "yes");
   EXPECT_TRUE(hub->IsRated());

@@ -160,7 +160,7 @@ TEST_F(Localisation, AMissingOrEmptyTableIsOneErrorAndEveryTextIsEmpty) {
   data.Write("resources/Empty.txt", "");
   for (const char* resource : {"NoSuchTable", "Empty"}) {
     SCOPED_TRACE(resource);
-    capture->logs.clear();
+    capture->ClearLogs();
     TextReader* reader = Reader(resource);
     EXPECT_TRUE(reader->allLanguages.empty());
     EXPECT_EQ(LanguageHandler::GetCurrentLanguageText("Play"), "");
@@ -173,7 +173,7 @@ TEST_F(Localisation, WithoutAReaderTextsShowTheirKeysAfterOneWarning) {
   EXPECT_EQ(LanguageHandler::GetCurrentLanguageText("Play"), "Play");
   EXPECT_EQ(LanguageHandler::GetCurrentLanguageText("Yes"), "Yes");
   int warnings = 0;
-  for (auto& [level, text] : capture->logs) warnings += level == engine::LogLevel::Warning;
+  for (auto& [level, text] : capture->Logs()) warnings += level == engine::LogLevel::Warning;
   EXPECT_EQ(warnings, 1);
   EXPECT_TRUE(Errors().empty());
 }

@@ -53,7 +53,7 @@ TEST_F(LoginHandlerTest, AFailedOrOfflineSocialSignIn) {
   EXPECT_TRUE(Prefs().empty());
 
   outcomes.clear();
-  capture->events.clear();
+  capture->ClearEvents();
   hub->isInternetAvailable = false;
   login->Login(Type::FACEBOOK);
   Frames(1);
@@ -91,7 +91,7 @@ TEST_F(LoginHandlerTest, SignOutDeletesBothKeysAndLeavesTheSocialNetworkForASoci
   login->Login(Type::FACEBOOK);
   Frames(1);
   ASSERT_EQ(login->getAuthenticatedType(), Type::FACEBOOK);
-  capture->events.clear();
+  capture->ClearEvents();
   login->SignOut();
   EXPECT_EQ(SocialOps(), (Strings{"logout"}));
   EXPECT_FALSE(login->isAuthenticated());
@@ -100,7 +100,7 @@ TEST_F(LoginHandlerTest, SignOutDeletesBothKeysAndLeavesTheSocialNetworkForASoci
   login->Login(Type::FACEBOOK);
   Frames(1);
   engine::DestroyImmediate(Social());
-  capture->events.clear();
+  capture->ClearEvents();
   login->SignOut();
   EXPECT_EQ(SocialOps(), (Strings{"logout"}));
 }

@@ -46,8 +46,8 @@ TEST_F(LoginPageTest, TheWayOnIsThePagesOwnSceneElseTheHubs) {
     MakePage();
     page->NextScene = c.own;
     hub->NextScene = c.hub;
-    capture->events.clear();
-    capture->logs.clear();
+    capture->ClearEvents();
+    capture->ClearLogs();
     page->Guest();
     Frames(1);
     EXPECT_EQ(Loaded(), c.want);

@@ -97,7 +97,7 @@ TEST_F(Notifications, CancellingReadsEveryPieceOfTheListAndSkipsWhatIsNoPositive
   };
   Start({"one"});
   for (const Case& c : cases) {
-    capture->events.clear();
+    capture->ClearEvents();
     engine::Prefs::SetString(kIds, c.stored);
     handler->CancelNotifications();
     EXPECT_EQ(Cancelled(), c.cancelled) << c.stored;

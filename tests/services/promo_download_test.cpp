@@ -3,17 +3,27 @@
 // list only when every game of it has arrived.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/app/application.h"
+#include "engine/net/web_request.h"
+#include "engine/storage/file_io.h"
 #include "engine/storage/prefs.h"
+#include "services/config/server_data_handler.h"
+#include "services/hub/main_thread.h"
 #include "services/promo/daily_download.h"
 #include "services/promo/mini_games_download.h"
 #include "services/promo/pelmora_ad_handler.h"
-#include "services/config/server_data_handler.h"
+#include "services/promo/promo_common.h"
 #include "services/save/game_data_handler.h"
 #include "tests/services/services_fixture.h"
+#include "tests/support/http_server.h"
 
 namespace {
 
@@ -46,7 +56,8 @@ TEST_F(DailyRuleTest, ANewPackageAtOnceTheSamePackageOnALaterDayOnly) {
     engine::Prefs::DeleteAll();
     if (c.package) engine::Prefs::SetString("previous_pkg", *c.package);
     if (c.date) engine::Prefs::SetString("last_download_time", *c.date);
-    promo::DailyDownload image("previous_pkg", "last_download_time", "/pelmora_ad.jpg", "image");
+    promo::DailyDownload image("previous_pkg", "last_download_time", "/pelmora_ad.jpg", "image",
+                               {});
     EXPECT_EQ(image.IsDue("com.maker.puzzle"), c.due);
   }
 }
@@ -85,6 +96,88 @@ TEST(MiniGameBaseNameTest, TheLastPartOfThePackageIdOnlyWhenItIsAPlainName) {
       EXPECT_FALSE(got) << c.package << " gave " << *got;
     }
   }
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The image ad's download against a loopback server. An answer over the image limit, an address
+// that is no web address and an answer that comes too late all end the same way: one error line,
+// no file, nothing recorded, and the next download may start.
+class ImageAdDownloadTest : public ServicesTest {
+ protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    ASSERT_TRUE(server.running());
+    GameObject::Create("Queue")->AddComponent<MainThread>();
+    Frames(1);
+    engine::net::SetDefaultTimeout(0.5f);
+  }
+  // Frames until the download has ended on the main thread (at most ~3 s).
+  void UntilEnded() {
+    for (int i = 0; i < 600 && image.busy(); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(image.busy());
+  }
+  // The image and any temporary of it in the persistent folder.
+  std::vector<std::string> ImageFiles() const {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(engine::Application::persistentDataPath())) {
+      std::string name = e.path().filename().string();
+      if (name == "pelmora_ad.jpg" || engine::storage::IsTemporaryName(name)) out.push_back(name);
+    }
+    return out;
+  }
+
+  testsupport::HttpServer server;
+  promo::DailyDownload image{"previous_pkg", "last_download_time", "/pelmora_ad.jpg", "image ad",
+                             promo::ImageRequestOptions()};
+};
+
+TEST_F(ImageAdDownloadTest, TooLargeNoWebAddressOrTooLateFailsAndRecordsNothing) {
+  const std::string local = data.Write("ad.jpg", "local bytes");
+  server.Answer("/big.jpg", std::string(promo::kMaxImageBytes + 1, 'x'));
+  server.Answer("/late.jpg", "late bytes", 200, /*late=*/true);
+  server.Answer("/ad.jpg", "image bytes");
+  struct Case {
+    std::string link;
+    std::string line;
+  } cases[] = {
+      {server.Url("/big.jpg"), "image ad not downloaded from " + server.Url("/big.jpg") +
+                                   ": Response is larger than 8388608 bytes"},
+      {"file://" + local,
+       "image ad not downloaded: 'file://" + local + "' is not a web address (http or https)"},
+      {local, "image ad not downloaded: '" + local + "' is not a web address (http or https)"},
+      {server.Url("/late.jpg"), "image ad not downloaded from " + server.Url("/late.jpg") +
+                                    ": Timed out: no whole answer within 0.5 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    capture->ClearLogs();
+    bool finished = false;
+    image.Fetch(c.link, "com.maker.puzzle", [&] { finished = true; });
+    UntilEnded();
+    EXPECT_EQ(Errors(), std::vector<std::string>{c.line});
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(engine::Prefs::HasKey("previous_pkg"));
+    EXPECT_FALSE(engine::Prefs::HasKey("last_download_time"));
+    // The answer's temporary goes once its transfer has let go of it.
+    for (int i = 0; i < 300 && !ImageFiles().empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ImageFiles().empty()) << "no file, no temporary";
+  }
+
+  // The game goes on: the next download of the same image arrives and is recorded.
+  bool finished = false;
+  image.Fetch(server.Url("/ad.jpg"), "com.maker.puzzle", [&] { finished = true; });
+  UntilEnded();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(engine::Prefs::GetString("previous_pkg"), "com.maker.puzzle");
+  EXPECT_EQ(FileText(promo::PersistentFile("/pelmora_ad.jpg")), "image bytes");
 }
 
 // A services save holding a new record, and a configuration holder.
@@ -154,6 +247,25 @@ TEST_F(MiniGamesRunTest, AnIncompleteRunRecordsNothingAndTheNextRunCountsAfresh)
   EXPECT_EQ(Record().miniMoregamesVersion, 2);
 }
 
+TEST_F(MiniGamesRunTest, ImagesFromAFolderOutsideTheWebAreNotReadAndNothingIsRecorded) {
+  data.Write("one.jpg", "banner");
+  data.Write("one_I.png", "icon");
+  config->CommonData.MiniMoreGames.folderLocation = "file://" + data.path() + "/";
+  config->CommonData.MiniMoreGames.miniGamesPkg = {"com.a.one"};
+  config->CommonData.MiniMoreGames.version = 5;
+  auto* downloader = GameObject::Create("Downloader")->AddComponent<PelmoraAdHandler_Pelmora>();
+  downloader->StartRoutine(downloader->DownloadMiniMoreGames());
+  Frames(3);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"more games: banner of com.a.one not downloaded: "
+                                               "'file://" +
+                                               data.File("one.jpg") +
+                                               "' is not a web address (http or https)"});
+  EXPECT_TRUE(Events("http").empty());
+  EXPECT_EQ(engine::net::CurrentActivity().unfinished, 0u);
+  EXPECT_FALSE(Record().miniMoregames);
+  EXPECT_EQ(MiniGamesRun::Current(), nullptr);
+}
+
 TEST_F(MiniGamesRunTest, TheStarterMakesOneGamePerFrameAndStopsWithItsComponent) {
   // Without a network each game ends as it is made, so the log shows the pace of the starter.
   engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
@@ -165,7 +277,8 @@ TEST_F(MiniGamesRunTest, TheStarterMakesOneGamePerFrameAndStopsWithItsComponent)
   auto* downloader = holder->AddComponent<PelmoraAdHandler_Pelmora>();
   auto games = [&] {
     int n = 0;
-    for (auto& [level, text] : capture->logs) n += text.find("not downloaded") != std::string::npos;
+    for (auto& [level, text] : capture->Logs())
+      n += text.find("not downloaded") != std::string::npos;
     return n;
   };
   downloader->StartRoutine(downloader->DownloadMiniMoreGames());

@@ -111,7 +111,7 @@ TEST_F(SamplePages, TheMenuAsksForTheDialogsOfItsFixedLevelsWhateverItIsGiven) {
     menu->RatePopup(level);
   }
   EXPECT_EQ(Events("dialog").size(), 6u);
-  capture->events.clear();
+  capture->ClearEvents();
   config->BaseData.SharePopUp.levelNumbers = {1};
   config->BaseData.RatePopUp.levelNumbers = {1};
   menu->SharePopup(1);

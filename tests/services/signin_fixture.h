@@ -24,8 +24,8 @@ class SignInTest : public ServicesTest {
     services->AddComponent<PelmoraLibHandler_Pelmora>();
     Frames(1);  // the hub starts (offline: no probe in the scene) and hands over to nothing
     hub->isInternetAvailable = true;
-    capture->events.clear();
-    capture->logs.clear();
+    capture->ClearEvents();
+    capture->ClearLogs();
     Record();
   }
   void TearDown() override {
