@@ -5,7 +5,9 @@
 //
 // Per frame it reports the time, the heap allocations (operator new, which the physics world's
 // pool of Bullet's blocks draws on too) and the trigger entries of the ball and of everything
-// else (obstacles entering triggers).
+// else (obstacles entering triggers); and how far along the course the ball got: the furthest
+// tile it reached and the furthest x, which the other engine's run reaches too (57 to 69 on
+// the full course).
 //
 //   bench_course                        Google Benchmark over every variant
 //   bench_course --play VARIANT FRAMES  warm up, play FRAMES frames and exit (bench/icount)
@@ -152,13 +154,20 @@ PhysicMaterial Grippy() {
   return m;
 }
 
-// The ball: steered at every fixed step towards a tile ahead, respawned at its tile when it
-// falls below the course.
+// The ball, steered as in the other engine's run: at every fixed step an impulse of
+// (desired - v) x 4 x step, at most 3 x step, where desired is 6 towards the tile two ahead, or
+// 2.5 towards the next tile when the course turns within the next three tiles. Once it is below
+// y -12 it is put back at rest on the tile it was on; the fall volumes under the course only
+// count its entry. So it gets as far as the other engine's ball does (x 57 to 69 on the full
+// course); put back at the first tile from a fall volume, it would never pass the first
+// obstacles, which push it off the course at their own speed.
 class CourseBall final : public Behaviour {
  public:
   const Level* level = nullptr;
   Rigidbody* body = nullptr;
-  size_t tile = 0, respawnTile = 0;
+  size_t tile = 0;          // the tile it is on: the next one once that is nearer
+  size_t furthestTile = 0;  // progress over the whole run
+  float furthestX = -INFINITY;
 
   void FixedUpdate() override {
     const auto& path = level->path;
@@ -172,6 +181,8 @@ class CourseBall final : public Behaviour {
     while (tile + 1 < path.size() &&
            flat(path[tile + 1] - p).SqrMagnitude() < flat(path[tile] - p).SqrMagnitude())
       ++tile;
+    furthestTile = std::max(furthestTile, tile);
+    furthestX = std::max(furthestX, p.x);
     size_t last = path.size() - 1;
     bool corner = false;
     // Near a corner: the course turns within the next three tiles.
@@ -190,30 +201,20 @@ class CourseBall final : public Behaviour {
   void OnTriggerEnter(Collider*) override { ++g_tally.ballEntries; }
 
   void Respawn() {
-    tile = respawnTile;
     body->SetPosition(level->path[tile] + Vector3(0, 0.55f, 0));
     body->SetVelocity(Vector3::Zero());
     body->SetAngularVelocity(Vector3::Zero());
   }
 };
 
-// A trigger volume of the course: a fall respawns the ball, a save point sets its respawn
-// tile; coins and the goal are only counted.
+// A trigger volume of the course (coin, save point, goal, fall volume): entries are counted,
+// the ball's apart from everything else's.
 class CourseTrigger final : public Behaviour {
  public:
-  const Trigger* spec = nullptr;
   CourseBall* ball = nullptr;
 
   void OnTriggerEnter(Collider* other) override {
-    if (!ball || &other->gameObject() != &ball->gameObject()) {
-      ++g_tally.otherEntries;
-      return;
-    }
-    if (spec->kind == "fall") {
-      ball->Respawn();
-    } else if (spec->kind == "save") {
-      ball->respawnTile = static_cast<size_t>(spec->idx);
-    }
+    if (!ball || &other->gameObject() != &ball->gameObject()) ++g_tally.otherEntries;
   }
 };
 
@@ -300,7 +301,6 @@ void Build(Course& c, const Variant& v) {
         g = MakeBox("Trigger", t.pos, t.ext, Vector3::Zero(), true);
       }
       auto* ct = g->AddComponent<CourseTrigger>();
-      ct->spec = &t;
       ct->ball = c.ball;
     }
   }
@@ -339,6 +339,10 @@ void BM_Course(benchmark::State& state, const Variant* v) {
       static_cast<double>(g_tally.ballEntries - before.ballEntries) / n;
   state.counters["other_entries_per_frame"] =
       static_cast<double>(g_tally.otherEntries - before.otherEntries) / n;
+  if (c.ball) {
+    state.counters["furthest_tile"] = static_cast<double>(c.ball->furthestTile);
+    state.counters["furthest_x"] = c.ball->furthestX;
+  }
   Runtime::Reset();
 }
 
@@ -364,7 +368,8 @@ int Play(const std::string& name, int frames) {
               static_cast<long long>(g_tally.otherEntries - before.otherEntries));
   if (c.ball) {
     Vector3 p = c.ball->transform().position();
-    std::printf(", ball at (%.4f, %.4f, %.4f) on tile %zu", p.x, p.y, p.z, c.ball->tile);
+    std::printf(", ball at (%.4f, %.4f, %.4f) on tile %zu, furthest tile %zu, furthest x %.1f",
+                p.x, p.y, p.z, c.ball->tile, c.ball->furthestTile, c.ball->furthestX);
   }
   std::printf("\n");
   Runtime::Reset();
