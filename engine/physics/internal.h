@@ -115,7 +115,7 @@ class World final : public EngineSystem {
   World();
   void Create();
   void Destroy();
-  void UseTriggerAlgorithms();
+  void UseCollisionAlgorithms();
   void ApplyStructure();
   void Detach(Collider* c);
   void Attach(Collider* c);
@@ -149,6 +149,7 @@ class World final : public EngineSystem {
   std::unique_ptr<StepWorld> dyn_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> triggerFuncs_;
+  std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> solidFuncs_;
 
   std::vector<std::unique_ptr<PhysObject>> objects_;
   std::vector<PhysObject*> bodies_;  // the rigid bodies among objects_, in creation order

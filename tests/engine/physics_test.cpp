@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,6 +100,24 @@ TEST_F(PhysicsTest, SphereFallsAndComesToRestOnTheFloor) {
   Steps(100);
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
   EXPECT_NEAR(ball->velocity().Magnitude(), 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, BallRollsEvenlyAlongAFloorHundredsOfMetresLong) {
+  Box("Floor", {0, -0.5f, 0}, {2000, 1, 40});
+  Rigidbody* ball = Ball("Ball", {-990, 0.5f, 0});
+  ball->SetAngularDrag(0);
+  ball->SetMaxAngularVelocity(100);
+  ball->SetVelocity({6, 0, 0});
+  ball->SetAngularVelocity({0, 0, -12});  // rolling without slipping
+  float lowest = 1, slowest = 6;
+  for (int i = 0; i < 1500; ++i) {  // 30 s, 180 m
+    Steps(1);
+    lowest = std::min(lowest, ball->transform().position().y);
+    slowest = std::min(slowest, ball->velocity().x);
+  }
+  EXPECT_GT(lowest, 0.49f);  // it never sinks into the floor
+  EXPECT_GT(slowest, 5.9f);  // nor is it thrown back
+  EXPECT_NEAR(ball->transform().position().x, -810, 1.0f);
 }
 
 TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirAmounts) {
