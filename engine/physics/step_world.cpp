@@ -15,37 +15,72 @@ bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
 
 }  // namespace
 
+void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  if (PhysObject* o = Owner(body)) KinematicMoved(body, o->kinematicSpin);
+}
+
+void StepWorld::removeRigidBody(btRigidBody* body) {
+  if (PhysObject* o = Owner(body); o && o->kinematicSpin.due) {
+    o->kinematicSpin.due = false;
+    due_.remove(body);
+  }
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 void StepWorld::saveKinematicState(btScalar timeStep) {
   if (timeStep == btScalar(0)) return;
-  // Every kinematic body in the world is a non-static one; each is worked out on its own, so
-  // the order does not matter.
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    btRigidBody* b = m_nonStaticRigidBodies[i];
-    if (!b->isKinematicObject() || b->getActivationState() == ISLAND_SLEEPING) continue;
-    PhysObject* o = Owner(b);
+  if (timeStep != dueStep_) {
+    // The turn rate of standing depends on the step length: every kinematic body again.
+    dueStep_ = timeStep;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (PhysObject* o = Owner(b)) KinematicMoved(b, o->kinematicSpin);
+    }
+  }
+  // Each body is worked out on its own, so the order does not matter; a body whose move over
+  // this step was none leaves the list (the next steps would give the same velocities).
+  int kept = 0;
+  for (int i = 0; i < due_.size(); ++i) {
+    btRigidBody* b = due_[i];
+    KinematicSpin& k = Owner(b)->kinematicSpin;
+    if (!b->isKinematicObject()) {
+      k.due = false;
+      continue;
+    }
+    if (b->getActivationState() == ISLAND_SLEEPING) {
+      due_[kept++] = b;
+      continue;
+    }
     const btTransform& from = b->getInterpolationWorldTransform();
     const btTransform& to = b->getWorldTransform();
-    bool still = o && !b->getMotionState() && SameBasis(from.getBasis(), to.getBasis());
-    KinematicSpin* k = o ? &o->kinematicSpin : nullptr;
-    if (still && k->known && k->step == timeStep && SameBasis(k->basis, to.getBasis())) {
+    bool still = !b->getMotionState() && SameBasis(from.getBasis(), to.getBasis());
+    bool stands = still && from.getOrigin() == to.getOrigin();
+    if (still && k.known && k.step == timeStep && SameBasis(k.basis, to.getBasis())) {
       // As btTransformUtil::calculateVelocity: the move over the step, and the turn rate of
       // this orientation kept from before.
       btVector3 linear = (to.getOrigin() - from.getOrigin()) / timeStep;
       b->setLinearVelocity(linear);
-      b->setAngularVelocity(k->spin);
+      b->setAngularVelocity(k.spin);
       b->setInterpolationLinearVelocity(linear);
-      b->setInterpolationAngularVelocity(k->spin);
+      b->setInterpolationAngularVelocity(k.spin);
       b->setInterpolationWorldTransform(to);
-      continue;
+    } else {
+      b->saveKinematicState(timeStep);
+      if (still) {
+        k.basis = to.getBasis();
+        k.spin = b->getAngularVelocity();
+        k.step = timeStep;
+        k.known = true;
+      }
     }
-    b->saveKinematicState(timeStep);
-    if (still) {
-      k->basis = to.getBasis();
-      k->spin = b->getAngularVelocity();
-      k->step = timeStep;
-      k->known = true;
+    if (stands) {
+      k.due = false;
+    } else {
+      due_[kept++] = b;
     }
   }
+  due_.resize(kept);
 }
 
 }  // namespace engine::physics

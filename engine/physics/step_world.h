@@ -1,8 +1,9 @@
 // The Bullet world the engine steps. It works out the velocity of kinematic bodies the way
-// Bullet does at every step (from the move since the step before), but keeps the turn rate of
-// a body whose orientation stays: a body that only slides, or does not move, skips the
-// rotation arithmetic and gets the same velocities bit for bit. Only the physics sources
-// include this header.
+// Bullet does at every step (from the move since the step before), but only for the bodies that
+// moved since their velocity was last worked out standing still: a body that stands keeps the
+// velocities of standing, which a new pass would give again bit for bit. It also keeps the turn
+// rate of a body whose orientation stays: a body that only slides skips the rotation arithmetic
+// and gets the same velocities bit for bit. Only the physics sources include this header.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -14,16 +15,33 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
   // What a kinematic body keeps between steps: the turn rate worked out for an orientation
-  // that stayed over a step of the given length.
+  // that stayed over a step of the given length, and whether its velocity is due at the next
+  // step.
   struct KinematicSpin {
     btMatrix3x3 basis;
     btVector3 spin;
     btScalar step = 0;
     bool known = false;
+    bool due = false;  // in the list of bodies whose velocity the next step works out
   };
+
+  // A kinematic body's pose was set (moved, teleported, or it entered the world): its velocity
+  // is worked out at the next steps until it stands. `k` is the body's own.
+  void KinematicMoved(btRigidBody* b, KinematicSpin& k) {
+    if (k.due || !b->isKinematicObject()) return;
+    k.due = true;
+    due_.push_back(b);
+  }
+
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
+
+ private:
+  btAlignedObjectArray<btRigidBody*> due_;
+  btScalar dueStep_ = 0;  // the step length the standing bodies' velocities were worked out for
 };
 
 }  // namespace engine::physics

@@ -147,6 +147,7 @@ void World::SyncObject(PhysObject* o) {
   if (o->motion == Motion::Kinematic) {
     // Bullet derives the body's velocity from this move at the next step.
     b->setWorldTransform(PoseOf(*o->tf));
+    dyn_->KinematicMoved(b, o->kinematicSpin);
   } else {
     b->setCenterOfMassTransform(PoseOf(*o->tf));
     b->activate(true);
@@ -179,6 +180,7 @@ void World::Teleport(Rigidbody* rb, const Vector3* p, const Quaternion* q) {
   b->setCenterOfMassTransform(pose);
   b->setInterpolationWorldTransform(pose);  // no velocity from this move, kinematic or not
   b->activate(true);
+  dyn_->KinematicMoved(b, o->kinematicSpin);
   dyn_->updateSingleAabb(b);
   o->stamp = StampOf(o);
 }

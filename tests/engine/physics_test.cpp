@@ -349,6 +349,34 @@ TEST_F(PhysicsTest, SwungKinematicHammerHitsAndPushesTheBall) {
   EXPECT_LT(ball->transform().position().x, -2.0f);       // knocked along the swing
 }
 
+TEST_F(PhysicsTest, KinematicVelocityIsThatOfTheLastStepsMove) {
+  GameObject* box = Box("Mover", {0, 0, 0}, {1, 1, 1});
+  Rigidbody* rb = box->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  Steps(2);
+  auto move = [&](Vector3 by, float turn) {  // standing: the transform is left alone
+    if (!(by == Vector3::Zero())) box->transform().SetPosition(box->transform().position() + by);
+    if (turn != 0) box->transform().Rotate({0, turn, 0});
+    Steps(1);
+  };
+  struct Case {
+    const char* what;
+    Vector3 by;
+    float turn;  // degrees about y
+  } cases[] = {{"slides", {0.1f, 0, 0}, 0}, {"stands", {}, 0}, {"stands on", {}, 0},
+               {"turns", {}, 2}, {"stands", {}, 0}, {"slides and turns", {0, 0, -0.2f}, -1}};
+  for (const Case& c : cases) {
+    move(c.by, c.turn);
+    EXPECT_NEAR(Vector3::Distance(rb->velocity(), c.by / kStep), 0, 1e-3f) << c.what;
+    EXPECT_NEAR(rb->angularVelocity().y, c.turn * kDeg2Rad / kStep, 1e-3f) << c.what;
+  }
+  rb->SetPosition({5, 0, 0});  // a teleport of a standing body gives no velocity
+  Steps(1);
+  EXPECT_EQ(rb->velocity(), Vector3::Zero());
+  move({0, 0.1f, 0}, 0);
+  EXPECT_NEAR(rb->velocity().y, 0.1f / kStep, 1e-3f);
+}
+
 TEST_F(PhysicsTest, MovingKinematicPlatformCarriesTheRestingBall) {
   struct Case {
     Vector3 velocity;
