@@ -53,6 +53,9 @@ struct PhysObject {
   std::vector<Transform*> follows;
   bool syncQueued = false;
   StepWorld::KinematicSpin kinematicSpin;  // kinematic bodies: kept by the step
+  // Kinematic bodies and triggers riding with a body: the broadphase holds the bounds of the
+  // current pose and shape (cleared whenever either is set).
+  bool boundsCurrent = false;
 
   std::unique_ptr<btCollisionObject> obj;
   std::unique_ptr<btCollisionShape> shape;

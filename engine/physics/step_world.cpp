@@ -13,7 +13,50 @@ bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
   return true;
 }
 
+// The broadphase's list of proxies updated in one stage (doubly linked through `links`).
+void Unlink(btDbvtProxy* p, btDbvtProxy*& list) {
+  if (p->links[0])
+    p->links[0]->links[1] = p->links[1];
+  else
+    list = p->links[1];
+  if (p->links[1]) p->links[1]->links[0] = p->links[0];
+}
+void Prepend(btDbvtProxy* p, btDbvtProxy*& list) {
+  p->links[0] = nullptr;
+  p->links[1] = list;
+  if (list) list->links[0] = p;
+  list = p;
+}
+
 }  // namespace
+
+void StepWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    PhysObject* po = Owner(o);
+    if (po && po->boundsCurrent && KeepBounds(o)) continue;
+    updateSingleAabb(o);
+    // A dynamic body's bounds reach over its motion of the step: they are always worked out.
+    if (po) po->boundsCurrent = !(po->isBody && po->motion == Motion::Dynamic);
+  }
+}
+
+bool StepWorld::KeepBounds(btCollisionObject* o) {
+  // What btDbvtBroadphase::setAabb does with the bounds the proxy already has, while its tree
+  // leaf (larger by the margin) holds them: the count of updates, and the proxy moved to the
+  // list of the current stage, so that it stays among the moving proxies.
+  auto* bp = static_cast<btDbvtBroadphase*>(getBroadphase());
+  auto* p = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+  if (!p || p->stage == btDbvtBroadphase::STAGECOUNT ||
+      !p->leaf->volume.Contain(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax)))
+    return false;
+  ++bp->m_updates_call;
+  Unlink(p, bp->m_stageRoots[p->stage]);
+  p->stage = bp->m_stageCurrent;
+  Prepend(p, bp->m_stageRoots[p->stage]);
+  return true;
+}
 
 void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);

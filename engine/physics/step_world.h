@@ -3,7 +3,10 @@
 // moved since their velocity was last worked out standing still: a body that stands keeps the
 // velocities of standing, which a new pass would give again bit for bit. It also keeps the turn
 // rate of a body whose orientation stays: a body that only slides skips the rotation arithmetic
-// and gets the same velocities bit for bit. Only the physics sources include this header.
+// and gets the same velocities bit for bit. The bounds of a kinematic body or a trigger riding
+// with a body that did not move are not worked out again: the broadphase is told they stay, as
+// Bullet's own update of the same bounds would tell it. Only the physics sources include this
+// header.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -35,11 +38,18 @@ class StepWorld final : public btDiscreteDynamicsWorld {
 
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+  // Bullet's pass over the awake objects in world order, which keeps the bounds of objects
+  // whose bounds are current.
+  void updateAabbs() override;
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
 
  private:
+  // The broadphase's bookkeeping of an update that leaves a proxy's bounds as they are;
+  // false (nothing done) when the proxy is not in the state such an update assumes.
+  bool KeepBounds(btCollisionObject* o);
+
   btAlignedObjectArray<btRigidBody*> due_;
   btScalar dueStep_ = 0;  // the step length the standing bodies' velocities were worked out for
 };

@@ -141,6 +141,7 @@ void World::AddToWorld(PhysObject* o) {
                              btBroadphaseProxy::AllFilter);
   }
   o->inWorld = true;
+  o->boundsCurrent = false;
 }
 
 void World::RemoveFromWorld(PhysObject* o) {
@@ -386,6 +387,7 @@ void World::ReplaceStandaloneShape(PhysObject* o) {
   auto shape = MakeShape(ws);
   o->obj->setCollisionShape(shape.get());
   o->obj->setWorldTransform(PoseOf(ws));
+  o->boundsCurrent = false;
   if (o->inWorld && o->obj->getBroadphaseHandle()) {
     // Cached contact algorithms refer to the old shape.
     dyn_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(

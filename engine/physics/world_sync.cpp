@@ -132,6 +132,7 @@ void World::SyncObject(PhysObject* o) {
     MarkCollider(o->parts[0]);  // it may have come under a body
   }
   if (!(o->tf->lossyScale() == o->scale)) RebuildShape(o);
+  o->boundsCurrent = false;
   if (!o->isBody) {
     if (o->parts.empty()) return;
     o->obj->setWorldTransform(PoseOf(ShapeInWorld(*o->parts[0])));
@@ -182,6 +183,7 @@ void World::Teleport(Rigidbody* rb, const Vector3* p, const Quaternion* q) {
   b->activate(true);
   dyn_->KinematicMoved(b, o->kinematicSpin);
   dyn_->updateSingleAabb(b);
+  o->boundsCurrent = false;
   o->stamp = StampOf(o);
 }
 
