@@ -27,12 +27,19 @@ inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q
 
 enum class Motion : uint8_t { Static, Kinematic, Dynamic };
 
+// Which layers meet: bit b of entry a (Physics::SetLayersMeet).
+extern uint32_t gLayerMeets[32];
+inline bool LayersMeet(int a, int b) {
+  return a < 0 || a > 31 || b < 0 || b > 31 || ((gLayerMeets[a] >> b) & 1u);
+}
+
 // One object in the Bullet world: a rigid body with the shapes of its attached solid colliders,
 // or one free-standing collider (static, or a trigger riding with a body).
 struct PhysObject {
   bool isBody = false;
   bool isTrigger = false;
   Motion motion = Motion::Static;
+  int layer = 0;  // of the body's or the collider's object when it joined
   Rigidbody* rb = nullptr;       // the body, or the body a trigger rides with
   Transform* tf = nullptr;       // the transform that places the object
   std::vector<Collider*> parts;  // colliders in `shape`, in child order for compounds
@@ -68,8 +75,8 @@ struct PhysObject {
   Collider* Part(int childIndex) const;
 };
 
-// Whether two world objects meet at all (and so report): a trigger needs a body on one side,
-// a solid contact a dynamic body; the parts of one body never meet.
+// Whether two world objects meet at all (and so report): their layers meet, a trigger needs a
+// body on one side, a solid contact a dynamic body; the parts of one body never meet.
 bool PairAllowed(const PhysObject& a, const PhysObject& b);
 
 class World final : public EngineSystem {
@@ -85,6 +92,8 @@ class World final : public EngineSystem {
   void Forget(Rigidbody* rb);
   // Applies queued structure changes.
   void Flush();
+  // The table of meeting layers changed: objects are paired again at the next sync.
+  void LayersChanged() { layersChanged_ = true; }
   // Flush, then push changed transforms into the world.
   void Sync();
   // The live Bullet body of a rigid body (after Flush), or nullptr.
@@ -162,6 +171,7 @@ class World final : public EngineSystem {
   bool aabbsStale_ = false;
   bool inStructure_ = false;
   bool anySleeping_ = false;
+  bool layersChanged_ = false;
   Vector3 gravity_{0, -9.81f, 0};
   float stepLength_ = 0.02f;
 

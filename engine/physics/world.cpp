@@ -139,6 +139,8 @@ void World::OnReset() {
   Destroy();
   Physics::gravity = {0, -9.81f, 0};
   Physics::queriesHitTriggers = true;
+  std::fill(std::begin(gLayerMeets), std::end(gLayerMeets), ~0u);
+  layersChanged_ = false;
   Create();
 }
 

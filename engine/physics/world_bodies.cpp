@@ -220,6 +220,7 @@ void World::CreateBody(Rigidbody* rb) {
   o->rb = rb;
   o->tf = &rb->transform();
   o->motion = rb->isKinematic() ? Motion::Kinematic : Motion::Dynamic;
+  o->layer = rb->gameObject().layer();
   o->shape = std::make_unique<btCompoundShape>();
   o->compound = true;
   btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, o->shape.get());
@@ -323,6 +324,7 @@ void World::Attach(Collider* c) {
   o->rb = rb;
   o->motion = rb ? rb->phys().body->motion : Motion::Static;
   o->tf = &c->transform();
+  o->layer = c->gameObject().layer();
   o->parts = {c};
   c->phys().home = o;
   c->phys().part = 0;

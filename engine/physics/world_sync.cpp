@@ -27,6 +27,16 @@ void ChainOf(const PhysObject* o, std::vector<Transform*>& out) {
 
 void World::Sync() {
   Flush();
+  if (layersChanged_) {
+    // Pairs formed under the old table: every object leaves the broadphase and joins it
+    // again, meeting only what it meets now.
+    layersChanged_ = false;
+    for (auto& o : objects_)
+      if (o->inWorld) {
+        dyn_->refreshBroadphaseProxy(o->obj.get());
+        o->boundsCurrent = false;
+      }
+  }
   CollectChanged();
   if (!toSync_.empty()) {
     // In world order, as a full pass over the objects would meet them.

@@ -252,6 +252,48 @@ TEST_F(PhysicsTest, TriggerEnterStayExitFollowThePlacedBody) {
   }
 }
 
+TEST_F(PhysicsTest, OnlyCollidersOnMeetingLayersTouchAndReport) {
+  constexpr int kBall = 8, kZones = 9;
+  // A zone that sees neither the floor's layer nor a kinematic mover sliding through it; the
+  // reports of the steps, entries and exits only.
+  auto play = [&](int ballLayer, int steps) {
+    Runtime::Reset();
+    Floor();
+    Record(Box("Zone", {0, 0.5f, 0}, {2, 2, 4}, true))->gameObject().SetLayer(kZones);
+    GameObject* mover = Box("Mover", {3, 0.5f, 1}, {1, 1, 1});
+    mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Rigidbody* ball = Ball("Ball", {0, 0.5f, -1});
+    ball->gameObject().SetLayer(ballLayer);
+    Physics::SetLayersMeet(kZones, 0, false);
+    for (int i = 0; i < steps; ++i) {
+      mover->transform().SetPosition({3 - 0.6f * i, 0.5f, 1});
+      Steps(1);
+    }
+    return ball;
+  };
+  auto comings = [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : TakeLog())
+      if (line.find("Stay") == std::string::npos) out.push_back(line);
+    return out;
+  };
+  EXPECT_TRUE(Physics::LayersMeet(kBall, kZones));
+  Rigidbody* ball = play(kBall, 11);
+  EXPECT_EQ(comings(), (std::vector<std::string>{"Zone TriggerEnter Ball"}));
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);  // on the floor
+  // The table changes under the resting ball: it no longer meets the floor and falls through,
+  // out of the zone.
+  Physics::SetLayersMeet(kBall, 0, false);
+  Steps(40);
+  EXPECT_LT(ball->transform().position().y, -2.0f);
+  EXPECT_EQ(comings(), (std::vector<std::string>{"Zone TriggerExit Ball"}));
+  play(0, 11);  // a ball on the floor's layer: the zone does not see it
+  EXPECT_EQ(comings(), (std::vector<std::string>{}));
+  Runtime::Reset();
+  EXPECT_TRUE(Physics::LayersMeet(kZones, 0));
+  EXPECT_TRUE(Physics::LayersMeet(-1, kZones));
+}
+
 TEST_F(PhysicsTest, ReportsOfOneStepComeInKindOrder) {
   Box("A", {0, 0, 0}, {2, 2, 6}, true);
   Box("B", {0, 0, 3}, {2, 2, 2}, true);
