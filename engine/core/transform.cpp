@@ -39,16 +39,16 @@ Vector3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
-void Transform::SetPosition(Vector3 p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+void Transform::SetPositionBelowParent(Vector3 p) {
+  SetLocalPosition(parent_->InverseTransformPoint(p));
 }
 
 Quaternion Transform::rotation() const {
   return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
-void Transform::SetRotation(Quaternion q) {
-  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
+void Transform::SetRotationBelowParent(Quaternion q) {
+  SetLocalRotation(Quaternion::Inverse(parent_->rotation()) * q);
 }
 
 Vector3 Transform::lossyScale() const {

@@ -26,9 +26,21 @@ class Transform final : public Component {
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
   Vector3 position() const;
-  void SetPosition(Vector3 p);
+  void SetPosition(Vector3 p) {
+    if (parent_) {
+      SetPositionBelowParent(p);
+    } else {
+      SetLocalPosition(p);
+    }
+  }
   Quaternion rotation() const;
-  void SetRotation(Quaternion q);
+  void SetRotation(Quaternion q) {
+    if (parent_) {
+      SetRotationBelowParent(q);
+    } else {
+      SetLocalRotation(q);
+    }
+  }
   Vector3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
   Vector3 lossyScale() const;
@@ -88,6 +100,8 @@ class Transform final : public Component {
     if (followTag_ && !listed_) List();
   }
   void List();
+  void SetPositionBelowParent(Vector3 p);
+  void SetRotationBelowParent(Quaternion q);
   friend class GameObject;
   friend class Runtime;
   Vector3 localPosition_{};
