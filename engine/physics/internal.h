@@ -140,7 +140,9 @@ class World final : public EngineSystem {
   void ApplyBodySettings(PhysObject* o);
   void ReplaceStandaloneShape(PhysObject* o);
   void ReleaseBody(Rigidbody* rb);
-  void SyncObject(PhysObject* o);
+  // Pushes an object's changed pose (and shape) into the world. With `inAnyOrder` only when
+  // that may be done out of world order: false, with nothing done, when it is not.
+  bool SyncObject(PhysObject* o, bool inAnyOrder);
   // Follows the transforms an object depends on (again, after its hierarchy changed).
   void Follow(PhysObject* o);
   void Unfollow(PhysObject* o);
