@@ -30,10 +30,34 @@ void Prepend(btDbvtProxy* p, btDbvtProxy*& list) {
 
 }  // namespace
 
+void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+  btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  wakeableStale_ = true;
+}
+
+void StepWorld::removeCollisionObject(btCollisionObject* o) {
+  btDiscreteDynamicsWorld::removeCollisionObject(o);  // bodies through removeRigidBody
+  wakeableStale_ = true;
+}
+
 void StepWorld::updateAabbs() {
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
-    btCollisionObject* o = m_collisionObjects[i];
-    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+  if (m_forceUpdateAllAabbs) {
+    btDiscreteDynamicsWorld::updateAabbs();
+    return;
+  }
+  if (wakeableStale_) {
+    // Objects move in the world's list when others leave it: the list is made again.
+    wakeableStale_ = false;
+    wakeable_.resize(0);
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!(o->isStaticObject() && o->getActivationState() == ISLAND_SLEEPING))
+        wakeable_.push_back(o);
+    }
+  }
+  for (int i = 0; i < wakeable_.size(); ++i) {
+    btCollisionObject* o = wakeable_[i];
+    if (!o->isActive()) continue;
     PhysObject* po = Owner(o);
     if (po && po->boundsCurrent && KeepBounds(o)) continue;
     updateSingleAabb(o);
@@ -69,6 +93,7 @@ void StepWorld::removeRigidBody(btRigidBody* body) {
     due_.remove(body);
   }
   btDiscreteDynamicsWorld::removeRigidBody(body);
+  wakeableStale_ = true;
 }
 
 void StepWorld::saveKinematicState(btScalar timeStep) {

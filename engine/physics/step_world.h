@@ -38,8 +38,11 @@ class StepWorld final : public btDiscreteDynamicsWorld {
 
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* o) override;
   // Bullet's pass over the awake objects in world order, which keeps the bounds of objects
-  // whose bounds are current.
+  // whose bounds are current. Static colliders that sleep are not looked at: nothing wakes
+  // them (they are made asleep, and Bullet wakes only bodies).
   void updateAabbs() override;
 
  protected:
@@ -51,6 +54,8 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   bool KeepBounds(btCollisionObject* o);
 
   btAlignedObjectArray<btRigidBody*> due_;
+  btAlignedObjectArray<btCollisionObject*> wakeable_;  // in world order: all but sleeping statics
+  bool wakeableStale_ = true;
   btScalar dueStep_ = 0;  // the step length the standing bodies' velocities were worked out for
 };
 
