@@ -30,6 +30,84 @@ void Prepend(btDbvtProxy* p, btDbvtProxy*& list) {
 
 }  // namespace
 
+StepWorld::StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                     btConstraintSolver* solver, btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {}
+
+const btAlignedObjectArray<btCollisionObject*>& StepWorld::Wakeable() {
+  if (wakeableStale_) {
+    // Objects move in the world's list when others leave it: the list is made again.
+    wakeableStale_ = false;
+    wakeable_.resize(0);
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!(o->isStaticObject() && o->getActivationState() == ISLAND_SLEEPING))
+        wakeable_.push_back(o);
+    }
+  }
+  return wakeable_;
+}
+
+btAlignedObjectArray<btRigidBody*>& StepWorld::Moving() {
+  if (movingStale_) {
+    movingStale_ = false;
+    moving_.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject())
+        moving_.push_back(m_nonStaticRigidBodies[i]);
+  }
+  return moving_;
+}
+
+void StepWorld::predictUnconstraintMotion(btScalar timeStep) {
+  auto& bodies = Moving();
+  for (int i = 0; i < bodies.size(); ++i) {
+    btRigidBody* b = bodies[i];
+    b->applyDamping(timeStep);
+    b->predictIntegratedTransform(timeStep, b->getInterpolationWorldTransform());
+  }
+}
+
+void StepWorld::integrateTransforms(btScalar timeStep) {
+  if (m_applySpeculativeContactRestitution) {
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    return;
+  }
+  // Kinematic bodies keep the hit fraction of 1 that Bullet would set them again.
+  auto& bodies = Moving();
+  if (bodies.size() > 0) integrateTransformsInternal(&bodies[0], bodies.size(), timeStep);
+}
+
+void StepWorld::createPredictiveContacts(btScalar timeStep) {
+  releasePredictiveContacts();
+  auto& bodies = Moving();
+  if (bodies.size() > 0) createPredictiveContactsInternal(&bodies[0], bodies.size(), timeStep);
+}
+
+void StepWorld::updateActivationState(btScalar timeStep) {
+  // Kinematic bodies never sleep (they are made so): Bullet's pass leaves them as they are.
+  auto& bodies = Moving();
+  for (int i = 0; i < bodies.size(); ++i) {
+    btRigidBody* b = bodies[i];
+    b->updateDeactivation(timeStep);
+    if (b->wantsSleeping()) {
+      if (b->getActivationState() == ACTIVE_TAG) b->setActivationState(WANTS_DEACTIVATION);
+      if (b->getActivationState() == ISLAND_SLEEPING) {
+        b->setAngularVelocity(btVector3(0, 0, 0));
+        b->setLinearVelocity(btVector3(0, 0, 0));
+      }
+    } else if (b->getActivationState() != DISABLE_DEACTIVATION) {
+      b->setActivationState(ACTIVE_TAG);
+    }
+  }
+}
+
+void StepWorld::applyGravity() {
+  auto& bodies = Moving();
+  for (int i = 0; i < bodies.size(); ++i)
+    if (bodies[i]->isActive()) bodies[i]->applyGravity();
+}
+
 void StepWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
   wakeableStale_ = true;
@@ -45,18 +123,9 @@ void StepWorld::updateAabbs() {
     btDiscreteDynamicsWorld::updateAabbs();
     return;
   }
-  if (wakeableStale_) {
-    // Objects move in the world's list when others leave it: the list is made again.
-    wakeableStale_ = false;
-    wakeable_.resize(0);
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btCollisionObject* o = m_collisionObjects[i];
-      if (!(o->isStaticObject() && o->getActivationState() == ISLAND_SLEEPING))
-        wakeable_.push_back(o);
-    }
-  }
-  for (int i = 0; i < wakeable_.size(); ++i) {
-    btCollisionObject* o = wakeable_[i];
+  const auto& objects = Wakeable();
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
     if (!o->isActive()) continue;
     PhysObject* po = Owner(o);
     if (po && po->boundsCurrent && KeepBounds(o)) continue;
@@ -84,6 +153,7 @@ bool StepWorld::KeepBounds(btCollisionObject* o) {
 
 void StepWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  movingStale_ = true;
   if (PhysObject* o = Owner(body)) KinematicMoved(body, o->kinematicSpin);
 }
 
@@ -94,6 +164,7 @@ void StepWorld::removeRigidBody(btRigidBody* body) {
   }
   btDiscreteDynamicsWorld::removeRigidBody(body);
   wakeableStale_ = true;
+  movingStale_ = true;
 }
 
 void StepWorld::saveKinematicState(btScalar timeStep) {

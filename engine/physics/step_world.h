@@ -5,8 +5,9 @@
 // rate of a body whose orientation stays: a body that only slides skips the rotation arithmetic
 // and gets the same velocities bit for bit. The bounds of a kinematic body or a trigger riding
 // with a body that did not move are not worked out again: the broadphase is told they stay, as
-// Bullet's own update of the same bounds would tell it. Only the physics sources include this
-// header.
+// Bullet's own update of the same bounds would tell it. Bullet's passes over bodies that do
+// nothing to kinematic ones (damping, integration, gravity, sleeping) look only at the dynamic
+// bodies. The engine uses no motion states. Only the physics sources include this header.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -15,7 +16,8 @@ namespace engine::physics {
 
 class StepWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+            btConstraintSolver* solver, btCollisionConfiguration* config);
 
   // What a kinematic body keeps between steps: the turn rate worked out for an orientation
   // that stayed over a step of the given length, and whether its velocity is due at the next
@@ -44,9 +46,21 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   // whose bounds are current. Static colliders that sleep are not looked at: nothing wakes
   // them (they are made asleep, and Bullet wakes only bodies).
   void updateAabbs() override;
+  // A body changed between kinematic and dynamic.
+  void BodiesChanged() { movingStale_ = true; }
+
+  // The world's objects other than static colliders that sleep, in world order.
+  const btAlignedObjectArray<btCollisionObject*>& Wakeable();
+
+  void synchronizeMotionStates() override {}
+  void applyGravity() override;
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
+  void predictUnconstraintMotion(btScalar timeStep) override;
+  void integrateTransforms(btScalar timeStep) override;
+  void createPredictiveContacts(btScalar timeStep) override;
+  void updateActivationState(btScalar timeStep) override;
 
  private:
   // The broadphase's bookkeeping of an update that leaves a proxy's bounds as they are;
@@ -54,8 +68,13 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   bool KeepBounds(btCollisionObject* o);
 
   btAlignedObjectArray<btRigidBody*> due_;
+  // The dynamic bodies among the non-static ones, in their order.
+  btAlignedObjectArray<btRigidBody*>& Moving();
+
   btAlignedObjectArray<btCollisionObject*> wakeable_;  // in world order: all but sleeping statics
   bool wakeableStale_ = true;
+  btAlignedObjectArray<btRigidBody*> moving_;
+  bool movingStale_ = true;
   btScalar dueStep_ = 0;  // the step length the standing bodies' velocities were worked out for
 };
 

@@ -424,6 +424,7 @@ void World::ApplyBodySettings(PhysObject* o) {
   }
   // setMassProps marks a massless body static; a kinematic body is not.
   b->setCollisionFlags(flags);
+  dyn_->BodiesChanged();
   b->updateInertiaTensor();
   if (kinematic || !o->wheels.empty()) {
     b->forceActivationState(DISABLE_DEACTIVATION);

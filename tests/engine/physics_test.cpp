@@ -120,6 +120,28 @@ TEST_F(PhysicsTest, BallRollsEvenlyAlongAFloorHundredsOfMetresLong) {
   EXPECT_NEAR(ball->transform().position().x, -810, 1.0f);
 }
 
+TEST_F(PhysicsTest, ARestingBallSleepsUntilWokenOrPushed) {
+  Floor();
+  Rigidbody* ball = Ball("Ball", {0, 0.5f, 0});
+  GameObject* pusher = Box("Pusher", {-3, 0.5f, 0}, {1, 1, 1});
+  pusher->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Steps(10);
+  EXPECT_FALSE(ball->IsSleeping());
+  Steps(150);  // over two seconds at rest
+  EXPECT_TRUE(ball->IsSleeping());
+  ball->WakeUp();
+  EXPECT_FALSE(ball->IsSleeping());
+  Steps(150);
+  ASSERT_TRUE(ball->IsSleeping());
+  for (int i = 0; i < 40 && ball->IsSleeping(); ++i) {  // the mover comes up against it
+    pusher->transform().SetPosition(pusher->transform().position() + Vector3(0.05f, 0, 0));
+    Steps(1);
+  }
+  EXPECT_FALSE(ball->IsSleeping());
+  Steps(10);
+  EXPECT_GT(ball->transform().position().x, 0.05f);
+}
+
 TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirAmounts) {
   struct Case {
     ForceMode mode;
