@@ -1,5 +1,7 @@
 #include "engine/physics/step_world.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "engine/physics/internal.h"
 
 namespace engine::physics {
@@ -28,16 +30,74 @@ void Prepend(btDbvtProxy* p, btDbvtProxy*& list) {
   list = p;
 }
 
+// Bullet's island passes over the objects other than the static colliders that sleep: their
+// marks (no island, no solver body) stay from the last full pass, run whenever objects joined
+// or left the world.
+class StepIslands final : public btSimulationIslandManager {
+ public:
+  explicit StepIslands(StepWorld* world) : world_(world) {}
+
+  void updateActivationState(btCollisionWorld* w, btDispatcher* dispatcher) override {
+    const auto& objects = world_->Wakeable();
+    full_ = world_->TakeWakeableRemade() || full_;
+    if (full_) {
+      btSimulationIslandManager::updateActivationState(w, dispatcher);
+      return;
+    }
+    int index = 0;
+    for (int i = 0; i < objects.size(); ++i) {
+      btCollisionObject* o = objects[i];
+      if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+      o->setCompanionId(-1);
+      o->setHitFraction(1);
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, w);
+  }
+
+  void storeIslandActivationState(btCollisionWorld* w) override {
+    if (full_) {
+      btSimulationIslandManager::storeIslandActivationState(w);
+      full_ = false;
+      return;
+    }
+    const auto& objects = world_->Wakeable();
+    int index = 0;
+    for (int i = 0; i < objects.size(); ++i) {
+      btCollisionObject* o = objects[i];
+      if (!o->isStaticOrKinematicObject()) {
+        o->setIslandTag(getUnionFind().find(index));
+        getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+        o->setCompanionId(-1);
+        ++index;
+      } else {
+        o->setIslandTag(-1);
+        o->setCompanionId(-2);
+      }
+    }
+  }
+
+ private:
+  StepWorld* world_;
+  bool full_ = true;
+};
+
 }  // namespace
 
 StepWorld::StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                      btConstraintSolver* solver, btCollisionConfiguration* config)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {}
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+  // The world frees its island manager as it made it: aligned memory, virtual destructor.
+  m_islandManager->~btSimulationIslandManager();
+  btAlignedFree(m_islandManager);
+  m_islandManager = new (btAlignedAlloc(sizeof(StepIslands), 16)) StepIslands(this);
+}
 
 const btAlignedObjectArray<btCollisionObject*>& StepWorld::Wakeable() {
   if (wakeableStale_) {
     // Objects move in the world's list when others leave it: the list is made again.
     wakeableStale_ = false;
+    wakeableRemade_ = true;
     wakeable_.resize(0);
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btCollisionObject* o = m_collisionObjects[i];

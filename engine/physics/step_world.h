@@ -7,10 +7,14 @@
 // with a body that did not move are not worked out again: the broadphase is told they stay, as
 // Bullet's own update of the same bounds would tell it. Bullet's passes over bodies that do
 // nothing to kinematic ones (damping, integration, gravity, sleeping) look only at the dynamic
-// bodies. The engine uses no motion states. Only the physics sources include this header.
+// bodies, and its island passes leave out the static colliders that sleep, whose island marks
+// stay as the last full pass set them. The engine uses no motion states. Only the physics
+// sources include this header.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
+
+#include <utility>
 
 namespace engine::physics {
 
@@ -51,6 +55,8 @@ class StepWorld final : public btDiscreteDynamicsWorld {
 
   // The world's objects other than static colliders that sleep, in world order.
   const btAlignedObjectArray<btCollisionObject*>& Wakeable();
+  // Whether that list was made again (objects joined or left) since the last call.
+  bool TakeWakeableRemade() { return std::exchange(wakeableRemade_, false); }
 
   void synchronizeMotionStates() override {}
   void applyGravity() override;
@@ -73,6 +79,7 @@ class StepWorld final : public btDiscreteDynamicsWorld {
 
   btAlignedObjectArray<btCollisionObject*> wakeable_;  // in world order: all but sleeping statics
   bool wakeableStale_ = true;
+  bool wakeableRemade_ = true;
   btAlignedObjectArray<btRigidBody*> moving_;
   bool movingStale_ = true;
   btScalar dueStep_ = 0;  // the step length the standing bodies' velocities were worked out for
