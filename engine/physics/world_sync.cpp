@@ -167,7 +167,7 @@ bool World::SyncObject(PhysObject* o, bool inAnyOrder) {
       (rescaled || (!o->isBody && (!o->rb || o->tf->parent() != o->parentAtSync))))
     return false;
   o->stamp = stamp;
-  Follow(o);  // a transform above it may have a new parent
+  if (!SameChain(o)) Follow(o);  // a transform above it may have a new parent
   if (!o->isBody && o->tf->parent() != o->parentAtSync) {
     o->parentAtSync = o->tf->parent();
     MarkCollider(o->parts[0]);  // it may have come under a body
