@@ -30,6 +30,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"
 
@@ -220,8 +221,13 @@ class CourseTrigger final : public Behaviour {
 
 // ---------------------------------------------------------------- building a variant
 
-GameObject* MakeBox(const char* name, Vector3 pos, Vector3 ext, Vector3 center, bool trigger) {
+// Layers: as in the other engine's run, the trigger volumes see only the ball.
+constexpr int kBallLayer = 1, kTriggerLayer = 2;
+
+GameObject* MakeBox(const char* name, Vector3 pos, Vector3 ext, Vector3 center, bool trigger,
+                    int layer = 0) {
   GameObject* g = GameObject::Create(name);
+  g->SetLayer(layer);
   g->transform().SetPosition(pos);
   auto* box = g->AddComponent<BoxCollider>();
   box->SetSize(ext * 2);
@@ -276,6 +282,7 @@ void Build(Course& c, const Variant& v) {
   if (v.statics && l.hasBall) {
     GameObject* g = GameObject::Create("Ball");
     g->SetTag("Player");
+    g->SetLayer(kBallLayer);
     g->transform().SetPosition(l.ballPos);
     g->AddComponent<SphereCollider>()->SetMaterial(Grippy());
     auto* rb = g->AddComponent<Rigidbody>();
@@ -289,16 +296,19 @@ void Build(Course& c, const Variant& v) {
   if (v.statics)
     for (const Box& b : l.statics) MakeBox("Tile", b.pos, b.ext, Vector3::Zero(), false);
   if (v.triggers) {
+    for (int layer = 0; layer < 32; ++layer)
+      if (layer != kBallLayer) Physics::SetLayersMeet(kTriggerLayer, layer, false);
     for (const Trigger& t : l.trig) {
       GameObject* g;
       if (t.radius > 0) {
         g = GameObject::Create("Trigger");
+        g->SetLayer(kTriggerLayer);
         g->transform().SetPosition(t.pos);
         auto* sphere = g->AddComponent<SphereCollider>();
         sphere->SetRadius(t.radius);
         sphere->SetIsTrigger(true);
       } else {
-        g = MakeBox("Trigger", t.pos, t.ext, Vector3::Zero(), true);
+        g = MakeBox("Trigger", t.pos, t.ext, Vector3::Zero(), true, kTriggerLayer);
       }
       auto* ct = g->AddComponent<CourseTrigger>();
       ct->ball = c.ball;

@@ -35,23 +35,19 @@ void Transform::TakeChanged(std::vector<Transform*>& out) {
   for (Transform* t : out) t->listed_ = false;
 }
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+Vector3 Transform::PositionBelowParent() const { return parent_->TransformPoint(localPosition_); }
+
+void Transform::SetPositionBelowParent(Vector3 p) {
+  SetLocalPosition(parent_->InverseTransformPoint(p));
 }
 
-void Transform::SetPosition(Vector3 p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+Quaternion Transform::RotationBelowParent() const { return parent_->rotation() * localRotation_; }
+
+void Transform::SetRotationBelowParent(Quaternion q) {
+  SetLocalRotation(Quaternion::Inverse(parent_->rotation()) * q);
 }
 
-Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
-void Transform::SetRotation(Quaternion q) {
-  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
-}
-
-Vector3 Transform::lossyScale() const {
+Vector3 Transform::ScaleBelowParent() const {
   Vector3 s = localScale_;
   for (Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
   return s;

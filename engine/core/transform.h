@@ -25,13 +25,25 @@ class Transform final : public Component {
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
-  void SetPosition(Vector3 p);
-  Quaternion rotation() const;
-  void SetRotation(Quaternion q);
+  Vector3 position() const { return parent_ ? PositionBelowParent() : localPosition_; }
+  void SetPosition(Vector3 p) {
+    if (parent_) {
+      SetPositionBelowParent(p);
+    } else {
+      SetLocalPosition(p);
+    }
+  }
+  Quaternion rotation() const { return parent_ ? RotationBelowParent() : localRotation_; }
+  void SetRotation(Quaternion q) {
+    if (parent_) {
+      SetRotationBelowParent(q);
+    } else {
+      SetLocalRotation(q);
+    }
+  }
   Vector3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return parent_ ? ScaleBelowParent() : localScale_; }
 
   Vector3 forward() const { return rotation() * Vector3::Forward(); }
   Vector3 right() const { return rotation() * Vector3::Right(); }
@@ -88,6 +100,11 @@ class Transform final : public Component {
     if (followTag_ && !listed_) List();
   }
   void List();
+  Vector3 PositionBelowParent() const;
+  void SetPositionBelowParent(Vector3 p);
+  Quaternion RotationBelowParent() const;
+  void SetRotationBelowParent(Quaternion q);
+  Vector3 ScaleBelowParent() const;
   friend class GameObject;
   friend class Runtime;
   Vector3 localPosition_{};

@@ -123,12 +123,6 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
   return q.Normalized();
 }
 
-Quaternion Quaternion::Normalized() const {
-  float m = std::sqrt(x * x + y * y + z * z + w * w);
-  if (m < 1e-12f) return Identity();
-  return {x / m, y / m, z / m, w / m};
-}
-
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
   t = math::Clamp01(t);
   float d = Dot(a, b);

@@ -114,6 +114,13 @@ struct Quaternion {
     return Quaternion{0, y.s, 0, y.c} * Quaternion{x.s, 0, 0, x.c};
   }
   static constexpr Quaternion TurnZ(HalfTurn z) { return {0, 0, z.s, z.c}; }
+  // The turn about one axis (0 x, 1 y, 2 z) alone: bit for bit `Euler` of that angle with the
+  // other two +0 (the products with their identity turns add +0 to the sine).
+  static Quaternion TurnAbout(int axis, HalfTurn h) {
+    Quaternion q{0, 0, 0, h.c};
+    (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = h.s + 0.0f;
+    return q;
+  }
   static Quaternion AngleAxis(float degrees, Vector3 axis);
   static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
   static Quaternion FromToRotation(Vector3 from, Vector3 to);
@@ -126,7 +133,11 @@ struct Quaternion {
 
   // Euler angles in degrees, each in 0..360.
   Vector3 EulerAngles() const;
-  Quaternion Normalized() const;
+  Quaternion Normalized() const {
+    float m = std::sqrt(x * x + y * y + z * z + w * w);
+    if (m < 1e-12f) return Identity();
+    return {x / m, y / m, z / m, w / m};
+  }
 
   Quaternion operator*(Quaternion o) const {
     return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,

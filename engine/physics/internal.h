@@ -27,12 +27,19 @@ inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q
 
 enum class Motion : uint8_t { Static, Kinematic, Dynamic };
 
+// Which layers meet: bit b of entry a (Physics::SetLayersMeet).
+extern uint32_t gLayerMeets[32];
+inline bool LayersMeet(int a, int b) {
+  return a < 0 || a > 31 || b < 0 || b > 31 || ((gLayerMeets[a] >> b) & 1u);
+}
+
 // One object in the Bullet world: a rigid body with the shapes of its attached solid colliders,
 // or one free-standing collider (static, or a trigger riding with a body).
 struct PhysObject {
   bool isBody = false;
   bool isTrigger = false;
   Motion motion = Motion::Static;
+  int layer = 0;  // of the body's or the collider's object when it joined
   Rigidbody* rb = nullptr;       // the body, or the body a trigger rides with
   Transform* tf = nullptr;       // the transform that places the object
   std::vector<Collider*> parts;  // colliders in `shape`, in child order for compounds
@@ -53,6 +60,9 @@ struct PhysObject {
   std::vector<Transform*> follows;
   bool syncQueued = false;
   StepWorld::KinematicSpin kinematicSpin;  // kinematic bodies: kept by the step
+  // Kinematic bodies and triggers riding with a body: the broadphase holds the bounds of the
+  // current pose and shape (cleared whenever either is set).
+  bool boundsCurrent = false;
 
   // A dynamic body below a moving transform rides it: the parent's moves carry the body's pose
   // between steps (through the hierarchy), and in the step the body's velocity includes the
@@ -77,8 +87,8 @@ struct PhysObject {
   Collider* Part(int childIndex) const;
 };
 
-// Whether two world objects meet at all (and so report): a trigger needs a body on one side,
-// a solid contact a dynamic body; the parts of one body never meet.
+// Whether two world objects meet at all (and so report): their layers meet, a trigger needs a
+// body on one side, a solid contact a dynamic body; the parts of one body never meet.
 bool PairAllowed(const PhysObject& a, const PhysObject& b);
 
 class World final : public EngineSystem {
@@ -94,6 +104,8 @@ class World final : public EngineSystem {
   void Forget(Rigidbody* rb);
   // Applies queued structure changes.
   void Flush();
+  // The table of meeting layers changed: objects are paired again at the next sync.
+  void LayersChanged() { layersChanged_ = true; }
   // Flush, then push changed transforms into the world.
   void Sync();
   // The live Bullet body of a rigid body (after Flush), or nullptr.
@@ -127,7 +139,7 @@ class World final : public EngineSystem {
   World();
   void Create();
   void Destroy();
-  void UseTriggerAlgorithms();
+  void UseCollisionAlgorithms();
   void ApplyStructure();
   void Detach(Collider* c);
   void Attach(Collider* c);
@@ -140,7 +152,9 @@ class World final : public EngineSystem {
   void ApplyBodySettings(PhysObject* o);
   void ReplaceStandaloneShape(PhysObject* o);
   void ReleaseBody(Rigidbody* rb);
-  void SyncObject(PhysObject* o);
+  // Pushes an object's changed pose (and shape) into the world. With `inAnyOrder` only when
+  // that may be done out of world order: false, with nothing done, when it is not.
+  bool SyncObject(PhysObject* o, bool inAnyOrder);
   // Follows the transforms an object depends on (again, after its hierarchy changed).
   void Follow(PhysObject* o);
   void Unfollow(PhysObject* o);
@@ -165,6 +179,7 @@ class World final : public EngineSystem {
   std::unique_ptr<StepWorld> dyn_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> triggerFuncs_;
+  std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> solidFuncs_;
 
   std::vector<std::unique_ptr<PhysObject>> objects_;
   std::vector<PhysObject*> bodies_;  // the rigid bodies among objects_, in creation order
@@ -174,6 +189,7 @@ class World final : public EngineSystem {
   bool aabbsStale_ = false;
   bool inStructure_ = false;
   bool anySleeping_ = false;
+  bool layersChanged_ = false;
   Vector3 gravity_{0, -9.81f, 0};
   float stepLength_ = 0.02f;
 

@@ -31,4 +31,14 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, in
 
 void Physics::SyncTransforms() { physics::World::Get().Sync(); }
 
+void Physics::SetLayersMeet(int a, int b, bool meet) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  if (LayersMeet(a, b) == meet) return;
+  physics::gLayerMeets[a] ^= 1u << b;
+  if (a != b) physics::gLayerMeets[b] ^= 1u << a;
+  physics::World::Get().LayersChanged();
+}
+
+bool Physics::LayersMeet(int a, int b) { return physics::LayersMeet(a, b); }
+
 }  // namespace engine

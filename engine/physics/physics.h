@@ -49,6 +49,15 @@ class Physics {
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Pushes transform changes into the physics world now (queries and steps do it themselves).
   static void SyncTransforms();
+
+  // Whether colliders on the two layers (0 to 31) meet: touch each other and report contacts
+  // and trigger entries. Every layer meets every layer until set otherwise; reset with the
+  // runtime. A collider takes the layer of the object it is on when it joins the world, the
+  // solid colliders of a rigid body the layer of the body's object; a change of the table
+  // applies to every collider from the next step or query. Layers outside 0 to 31 meet every
+  // layer.
+  static void SetLayersMeet(int layerA, int layerB, bool meet);
+  static bool LayersMeet(int layerA, int layerB);
 };
 
 }  // namespace engine

@@ -80,7 +80,7 @@ World::~World() { Destroy(); }
 void World::Create() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  UseTriggerAlgorithms();
+  UseCollisionAlgorithms();
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dyn_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -130,6 +130,7 @@ void World::Destroy() {
   broadphase_.reset();
   dispatcher_.reset();
   triggerFuncs_.clear();
+  solidFuncs_.clear();
   config_.reset();
 }
 
@@ -138,6 +139,8 @@ void World::OnReset() {
   Destroy();
   Physics::gravity = {0, -9.81f, 0};
   Physics::queriesHitTriggers = true;
+  std::fill(std::begin(gLayerMeets), std::end(gLayerMeets), ~0u);
+  layersChanged_ = false;
   Create();
 }
 

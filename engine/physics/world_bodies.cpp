@@ -141,6 +141,7 @@ void World::AddToWorld(PhysObject* o) {
                              btBroadphaseProxy::AllFilter);
   }
   o->inWorld = true;
+  o->boundsCurrent = false;
 }
 
 void World::RemoveFromWorld(PhysObject* o) {
@@ -220,6 +221,7 @@ void World::CreateBody(Rigidbody* rb) {
   o->rb = rb;
   o->tf = &rb->transform();
   o->motion = rb->isKinematic() ? Motion::Kinematic : Motion::Dynamic;
+  o->layer = rb->gameObject().layer();
   o->shape = std::make_unique<btCompoundShape>();
   o->compound = true;
   btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, o->shape.get());
@@ -324,6 +326,7 @@ void World::Attach(Collider* c) {
   o->rb = rb;
   o->motion = rb ? rb->phys().body->motion : Motion::Static;
   o->tf = &c->transform();
+  o->layer = c->gameObject().layer();
   o->parts = {c};
   c->phys().home = o;
   c->phys().part = 0;
@@ -388,6 +391,7 @@ void World::ReplaceStandaloneShape(PhysObject* o) {
   auto shape = MakeShape(ws);
   o->obj->setCollisionShape(shape.get());
   o->obj->setWorldTransform(PoseOf(ws));
+  o->boundsCurrent = false;
   if (o->inWorld && o->obj->getBroadphaseHandle()) {
     // Cached contact algorithms refer to the old shape.
     dyn_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
@@ -422,6 +426,7 @@ void World::ApplyBodySettings(PhysObject* o) {
   }
   // setMassProps marks a massless body static; a kinematic body is not.
   b->setCollisionFlags(flags);
+  dyn_->BodiesChanged();
   b->updateInertiaTensor();
   if (kinematic || !o->wheels.empty()) {
     b->forceActivationState(DISABLE_DEACTIVATION);

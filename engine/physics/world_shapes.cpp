@@ -57,8 +57,13 @@ Collider* PhysObject::Part(int childIndex) const {
   return parts[0];
 }
 
+uint32_t gLayerMeets[32] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+                            ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+                            ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+
 bool PairAllowed(const PhysObject& a, const PhysObject& b) {
   if (a.rb && a.rb == b.rb) return false;
+  if (!LayersMeet(a.layer, b.layer)) return false;
   if (a.isTrigger || b.isTrigger) return a.motion != Motion::Static || b.motion != Motion::Static;
   return a.motion == Motion::Dynamic || b.motion == Motion::Dynamic;
 }

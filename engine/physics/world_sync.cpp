@@ -23,18 +23,53 @@ void ChainOf(const PhysObject* o, std::vector<Transform*>& out) {
   }
 }
 
+// Whether the object follows its chain as it stands, looked at without building the chain:
+// its own transform up to the root (false for a compound body with parts on transforms of
+// their own, whose chain is built and compared).
+bool SameChain(const PhysObject* o) {
+  if (o->isBody && o->compound)
+    for (Collider* p : o->parts)
+      if (&p->transform() != o->tf) return false;
+  size_t k = 0;
+  for (Transform* t = o->tf; t; t = t->parent(), ++k)
+    if (k == o->follows.size() || o->follows[k] != t) return false;
+  return k == o->follows.size();
+}
+
 }  // namespace
 
 void World::Sync() {
   Flush();
+  if (layersChanged_) {
+    // Pairs formed under the old table: every object leaves the broadphase and joins it
+    // again, meeting only what it meets now.
+    layersChanged_ = false;
+    for (auto& o : objects_)
+      if (o->inWorld) {
+        dyn_->refreshBroadphaseProxy(o->obj.get());
+        o->boundsCurrent = false;
+      }
+  }
   CollectChanged();
   if (!toSync_.empty()) {
-    // In world order, as a full pass over the objects would meet them.
+    // Bodies, and triggers riding with them, whose pose alone changed take it in any order;
+    // the rest (a shape rebuilt, a collider finding its home again, static bounds that the
+    // broadphase sorts at once) in world order, as a full pass over the objects would meet
+    // them.
+    size_t kept = 0;
+    for (size_t i = 0; i < toSync_.size(); ++i) {
+      PhysObject* o = toSync_[i];
+      o->syncQueued = false;
+      if (SyncObject(o, true)) continue;
+      o->syncQueued = true;
+      toSync_[kept++] = o;
+    }
+    toSync_.resize(kept);
     std::sort(toSync_.begin(), toSync_.end(),
               [](const PhysObject* a, const PhysObject* b) { return a->index < b->index; });
     for (PhysObject* o : toSync_) {
       o->syncQueued = false;
-      SyncObject(o);
+      SyncObject(o, false);
     }
     toSync_.clear();
   }
@@ -55,6 +90,7 @@ void World::CollectChanged() {
 }
 
 void World::Follow(PhysObject* o) {
+  if (SameChain(o)) return;
   ChainOf(o, chainScratch_);
   if (chainScratch_ == o->follows) return;
   Unfollow(o);
@@ -109,12 +145,13 @@ void World::ForgetTransform(Transform* t) {
   freeFollowTags_.push_back(tag);
 }
 
-void World::SyncObject(PhysObject* o) {
+bool World::SyncObject(PhysObject* o, bool inAnyOrder) {
   if (o->isBody && o->compound) {
     for (size_t i = 0; i < o->parts.size(); ++i) {
       Collider* p = o->parts[i];
       if (&p->transform() == o->tf) continue;
       if (ChainStamp(&p->transform(), o->tf) == o->partStamps[i]) continue;
+      if (inAnyOrder) return false;
       if (p->transform().IsChildOf(o->tf)) {
         RebuildShape(o);
       } else {
@@ -124,16 +161,21 @@ void World::SyncObject(PhysObject* o) {
     }
   }
   uint64_t stamp = StampOf(o);
-  if (stamp == o->stamp) return;
+  if (stamp == o->stamp) return true;
+  bool rescaled = !(o->tf->lossyScale() == o->scale);
+  if (inAnyOrder &&
+      (rescaled || (!o->isBody && (!o->rb || o->tf->parent() != o->parentAtSync))))
+    return false;
   o->stamp = stamp;
-  Follow(o);  // a transform above it may have a new parent
+  if (!SameChain(o)) Follow(o);  // a transform above it may have a new parent
   if (!o->isBody && o->tf->parent() != o->parentAtSync) {
     o->parentAtSync = o->tf->parent();
     MarkCollider(o->parts[0]);  // it may have come under a body
   }
-  if (!(o->tf->lossyScale() == o->scale)) RebuildShape(o);
+  if (rescaled) RebuildShape(o);
+  o->boundsCurrent = false;
   if (!o->isBody) {
-    if (o->parts.empty()) return;
+    if (o->parts.empty()) return true;
     o->obj->setWorldTransform(PoseOf(ShapeInWorld(*o->parts[0])));
     if (o->rb) {
       aabbsStale_ = true;  // awake: the step refreshes its bounds
@@ -141,18 +183,20 @@ void World::SyncObject(PhysObject* o) {
       dyn_->updateSingleAabb(o->obj.get());
       if (anySleeping_) WakeAround(o->obj.get());
     }
-    return;
+    return true;
   }
   btRigidBody* b = o->body();
   if (o->motion == Motion::Kinematic) {
     // Bullet derives the body's velocity from this move at the next step.
     b->setWorldTransform(PoseOf(*o->tf));
+    dyn_->KinematicMoved(b, o->kinematicSpin);
   } else {
     NoteParent(o);
     b->setCenterOfMassTransform(PoseOf(*o->tf));
     b->activate(true);
   }
   aabbsStale_ = true;  // the step refreshes the bounds of bodies; queries do it themselves
+  return true;
 }
 
 void World::WakeAround(btCollisionObject* obj) {
@@ -180,7 +224,9 @@ void World::Teleport(Rigidbody* rb, const Vector3* p, const Quaternion* q) {
   b->setCenterOfMassTransform(pose);
   b->setInterpolationWorldTransform(pose);  // no velocity from this move, kinematic or not
   b->activate(true);
+  dyn_->KinematicMoved(b, o->kinematicSpin);
   dyn_->updateSingleAabb(b);
+  o->boundsCurrent = false;
   o->stamp = StampOf(o);
 }
 

@@ -8,6 +8,10 @@
 // The overlap matches what the contact generation reported before: spheres and boxes by their
 // exact shapes, box against box by separating axes, everything else by the distance of the
 // shapes' cores less their margins.
+//
+// The dispatcher's table of algorithms is made here: these for trigger pairs, Bullet's for the
+// rest, with solid spheres against boxes on Bullet's algorithm of that pair.
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
@@ -160,7 +164,20 @@ struct TriggerAwareCreateFunc final : btCollisionAlgorithmCreateFunc {
 
 }  // namespace
 
-void World::UseTriggerAlgorithms() {
+void World::UseCollisionAlgorithms() {
+  // Solid spheres against boxes: Bullet's own algorithm of the pair, exact at any size of box,
+  // where the general convex test loses precision against long boxes (a ball rolling along a
+  // floor hundreds of metres long sinks into it and is thrown back).
+  for (bool swapped : {false, true}) {
+    auto f = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    f->m_swapped = swapped;
+    solidFuncs_.push_back(std::move(f));
+  }
+  auto solid = [&](int a, int b) -> btCollisionAlgorithmCreateFunc* {
+    if (a == SPHERE_SHAPE_PROXYTYPE && b == BOX_SHAPE_PROXYTYPE) return solidFuncs_[0].get();
+    if (a == BOX_SHAPE_PROXYTYPE && b == SPHERE_SHAPE_PROXYTYPE) return solidFuncs_[1].get();
+    return config_->getCollisionAlgorithmCreateFunc(a, b);
+  };
   // The shapes colliders are built of; compounds keep their algorithm, which asks again for
   // each child.
   const int kinds[] = {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
@@ -171,8 +188,10 @@ void World::UseTriggerAlgorithms() {
       M when = M::AtFirstTest;  // convex against convex
       if (a == SPHERE_SHAPE_PROXYTYPE && b == SPHERE_SHAPE_PROXYTYPE) when = M::AtStart;
       if (a == BOX_SHAPE_PROXYTYPE && b == BOX_SHAPE_PROXYTYPE) when = M::AtStartIfNeeded;
-      auto f = std::make_unique<TriggerAwareCreateFunc>(
-          config_->getCollisionAlgorithmCreateFunc(a, b), when);
+      if ((a == SPHERE_SHAPE_PROXYTYPE && b == BOX_SHAPE_PROXYTYPE) ||
+          (a == BOX_SHAPE_PROXYTYPE && b == SPHERE_SHAPE_PROXYTYPE))
+        when = M::AtStartIfNeeded;  // as the sphere-box algorithm
+      auto f = std::make_unique<TriggerAwareCreateFunc>(solid(a, b), when);
       dispatcher_->registerCollisionCreateFunc(a, b, f.get());
       triggerFuncs_.push_back(std::move(f));
     }

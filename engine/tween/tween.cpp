@@ -100,10 +100,12 @@ struct Hot {
 
 // A rotate tween's rotation for the angles of a frame. The turns of the axes whose angle stays
 // the same are worked out once when the tween starts, so that a turn about one axis costs one
-// sine and cosine a frame. The result is the same as Quaternion::Euler of the angles.
+// sine and cosine a frame, and no product when the other two angles stay at 0. The result is
+// the same as Quaternion::Euler of the angles.
 struct Turns {
   enum class Way : uint8_t { Any, OnlyX, OnlyY, OnlyZ, None };
   Way way = Way::Any;
+  bool alone = false;             // one axis turns, the other two stay at +0
   Quaternion::HalfTurn fixed[3];  // the turns of the axes that stay
   uint32_t bits[3]{};             // ... for these angles, bit for bit
   Quaternion yx, z;               // y then x, and z, of the fixed turns
@@ -127,6 +129,9 @@ struct Turns {
           : turning == 2 ? Way::OnlyY
           : turning == 4 ? Way::OnlyZ
                          : Way::Any;
+    alone = (turning == 1 || turning == 2 || turning == 4);
+    for (int a = 0; a < 3; ++a)
+      if (!(turning & (1u << a)) && bits[a] != 0) alone = false;
   }
   bool Same(int a, float angle) const { return std::bit_cast<uint32_t>(angle) == bits[a]; }
   Quaternion::HalfTurn Fixed(int a, float angle) const {
@@ -140,10 +145,16 @@ struct Turns {
   Quaternion At(Vector3 e) const {
     switch (way) {
       case Way::OnlyZ:
+        if (alone && Same(0, e.x) && Same(1, e.y))
+          return Quaternion::TurnAbout(2, Quaternion::Half(e.z));
         return YX(e) * Quaternion::TurnZ(Quaternion::Half(e.z));
       case Way::OnlyY:
+        if (alone && Same(0, e.x) && Same(2, e.z))
+          return Quaternion::TurnAbout(1, Quaternion::Half(e.y));
         return Quaternion::TurnYX(Fixed(0, e.x), Quaternion::Half(e.y)) * Z(e);
       case Way::OnlyX:
+        if (alone && Same(1, e.y) && Same(2, e.z))
+          return Quaternion::TurnAbout(0, Quaternion::Half(e.x));
         return Quaternion::TurnYX(Quaternion::Half(e.x), Fixed(1, e.y)) * Z(e);
       case Way::None:
         return YX(e) * Z(e);
@@ -312,8 +323,18 @@ struct TweenSystem::Impl {
   // Sets the property for the elapsed fraction `v`. May call "onupdate".
   void Apply(size_t i, float v) {
     Hot& h = hot[i];
-    if (h.kind == Kind::Move) {  // the common case, kept inline
+    if (h.kind == Kind::Move) {  // the common cases, kept inline
       WritePosition(h, h.start + (h.end - h.start) * EaseValue(h.ease, v));
+    } else if (h.kind == Kind::Rotate) {
+      Vector3 e = h.start + (h.end - h.start) * EaseValue(h.ease, v);
+      Cold& c = cold[i];
+      c.current = e;
+      Quaternion q = c.turns.At(e);
+      if (h.local) {
+        h.tf->SetLocalRotation(q);
+      } else {
+        h.tf->SetRotation(q);
+      }
     } else if (h.kind == Kind::Scale) {
       h.tf->SetLocalScale(h.start + (h.end - h.start) * EaseValue(h.ease, v));
     } else {
@@ -324,20 +345,9 @@ struct TweenSystem::Impl {
     Hot& h = hot[i];
     switch (h.kind) {
       case Kind::Move:
+      case Kind::Rotate:
       case Kind::Scale:
         break;
-      case Kind::Rotate: {
-        Vector3 e = h.start + (h.end - h.start) * EaseValue(h.ease, v);
-        Cold& c = cold[i];
-        c.current = e;
-        Quaternion q = c.turns.At(e);
-        if (h.local) {
-          h.tf->SetLocalRotation(q);
-        } else {
-          h.tf->SetRotation(q);
-        }
-        break;
-      }
       case Kind::Audio:
         cold[i].source->SetVolume(h.start.x + (h.end.x - h.start.x) * EaseValue(h.ease, v));
         break;
@@ -412,13 +422,9 @@ struct TweenSystem::Impl {
   void Step(size_t i, float dt) {
     Hot& h = hot[i];
     h.clock += dt;
-    if (h.time <= 0) {
-      Complete(i);
-      return;
-    }
     double time = h.time;
-    if (h.clock >= time - kClockEps) {
-      if (h.loop == LoopType::None) {
+    if (h.clock >= time - kClockEps) {  // the end of a leg; a time of 0 ends at once
+      if (h.time <= 0 || h.loop == LoopType::None) {
         Complete(i);
         return;
       }
@@ -514,8 +520,6 @@ struct TweenSystem::Impl {
     // Tweens requested by callbacks during the pass are appended and start in it.
     for (size_t i = 0; i < hot.size(); ++i) {
       if (!doomed.empty()) Sweep();  // a callback freed objects
-      // The transforms lie apart in memory: ask for the one a few records ahead early.
-      if (i + 8 < hot.size()) __builtin_prefetch(hot[i + 8].tf);
       Hot& h = hot[i];
       if (h.phase == Phase::Dead) continue;
       const float step = h.frame == frame ? 0.0f : dt;

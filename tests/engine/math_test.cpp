@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "tests/support/expect_vector.h"
 
 using namespace engine;
@@ -26,6 +30,23 @@ TEST(Math, EulerRotatesVectorsAsTabled) {
       {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},
   };
   for (auto& c : cases) ExpectNear(Quaternion::Euler(c.euler) * c.in, c.out, kTol);
+}
+
+TEST(Math, TurnAboutOneAxisIsEulerBitForBit) {
+  std::vector<float> angles = {0.0f, -0.0f, 1e-30f, -1e-30f, 90, -90, 180, -180, 270, 360, 1e6f};
+  for (float a = -725; a < 725; a += 0.37f) angles.push_back(a);
+  auto bits = [](Quaternion q) {
+    return std::vector<uint32_t>{std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(q.y),
+                                 std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(q.w)};
+  };
+  for (float a : angles) {
+    for (int axis = 0; axis < 3; ++axis) {
+      Vector3 e;
+      e[axis] = a;
+      EXPECT_EQ(bits(Quaternion::TurnAbout(axis, Quaternion::Half(a))), bits(Quaternion::Euler(e)))
+          << "axis " << axis << " angle " << a;
+    }
+  }
 }
 
 TEST(Math, EulerAnglesReadBackIn0To360) {

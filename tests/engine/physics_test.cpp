@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,6 +100,46 @@ TEST_F(PhysicsTest, SphereFallsAndComesToRestOnTheFloor) {
   Steps(100);
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
   EXPECT_NEAR(ball->velocity().Magnitude(), 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, BallRollsEvenlyAlongAFloorHundredsOfMetresLong) {
+  Box("Floor", {0, -0.5f, 0}, {2000, 1, 40});
+  Rigidbody* ball = Ball("Ball", {-990, 0.5f, 0});
+  ball->SetAngularDrag(0);
+  ball->SetMaxAngularVelocity(100);
+  ball->SetVelocity({6, 0, 0});
+  ball->SetAngularVelocity({0, 0, -12});  // rolling without slipping
+  float lowest = 1, slowest = 6;
+  for (int i = 0; i < 1500; ++i) {  // 30 s, 180 m
+    Steps(1);
+    lowest = std::min(lowest, ball->transform().position().y);
+    slowest = std::min(slowest, ball->velocity().x);
+  }
+  EXPECT_GT(lowest, 0.49f);  // it never sinks into the floor
+  EXPECT_GT(slowest, 5.9f);  // nor is it thrown back
+  EXPECT_NEAR(ball->transform().position().x, -810, 1.0f);
+}
+
+TEST_F(PhysicsTest, ARestingBallSleepsUntilWokenOrPushed) {
+  Floor();
+  Rigidbody* ball = Ball("Ball", {0, 0.5f, 0});
+  GameObject* pusher = Box("Pusher", {-3, 0.5f, 0}, {1, 1, 1});
+  pusher->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Steps(10);
+  EXPECT_FALSE(ball->IsSleeping());
+  Steps(150);  // over two seconds at rest
+  EXPECT_TRUE(ball->IsSleeping());
+  ball->WakeUp();
+  EXPECT_FALSE(ball->IsSleeping());
+  Steps(150);
+  ASSERT_TRUE(ball->IsSleeping());
+  for (int i = 0; i < 40 && ball->IsSleeping(); ++i) {  // the mover comes up against it
+    pusher->transform().SetPosition(pusher->transform().position() + Vector3(0.05f, 0, 0));
+    Steps(1);
+  }
+  EXPECT_FALSE(ball->IsSleeping());
+  Steps(10);
+  EXPECT_GT(ball->transform().position().x, 0.05f);
 }
 
 TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirAmounts) {
@@ -233,6 +274,48 @@ TEST_F(PhysicsTest, TriggerEnterStayExitFollowThePlacedBody) {
   }
 }
 
+TEST_F(PhysicsTest, OnlyCollidersOnMeetingLayersTouchAndReport) {
+  constexpr int kBall = 8, kZones = 9;
+  // A zone that sees neither the floor's layer nor a kinematic mover sliding through it; the
+  // reports of the steps, entries and exits only.
+  auto play = [&](int ballLayer, int steps) {
+    Runtime::Reset();
+    Floor();
+    Record(Box("Zone", {0, 0.5f, 0}, {2, 2, 4}, true))->gameObject().SetLayer(kZones);
+    GameObject* mover = Box("Mover", {3, 0.5f, 1}, {1, 1, 1});
+    mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Rigidbody* ball = Ball("Ball", {0, 0.5f, -1});
+    ball->gameObject().SetLayer(ballLayer);
+    Physics::SetLayersMeet(kZones, 0, false);
+    for (int i = 0; i < steps; ++i) {
+      mover->transform().SetPosition({3 - 0.6f * i, 0.5f, 1});
+      Steps(1);
+    }
+    return ball;
+  };
+  auto comings = [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : TakeLog())
+      if (line.find("Stay") == std::string::npos) out.push_back(line);
+    return out;
+  };
+  EXPECT_TRUE(Physics::LayersMeet(kBall, kZones));
+  Rigidbody* ball = play(kBall, 11);
+  EXPECT_EQ(comings(), (std::vector<std::string>{"Zone TriggerEnter Ball"}));
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);  // on the floor
+  // The table changes under the resting ball: it no longer meets the floor and falls through,
+  // out of the zone.
+  Physics::SetLayersMeet(kBall, 0, false);
+  Steps(40);
+  EXPECT_LT(ball->transform().position().y, -2.0f);
+  EXPECT_EQ(comings(), (std::vector<std::string>{"Zone TriggerExit Ball"}));
+  play(0, 11);  // a ball on the floor's layer: the zone does not see it
+  EXPECT_EQ(comings(), (std::vector<std::string>{}));
+  Runtime::Reset();
+  EXPECT_TRUE(Physics::LayersMeet(kZones, 0));
+  EXPECT_TRUE(Physics::LayersMeet(-1, kZones));
+}
+
 TEST_F(PhysicsTest, ReportsOfOneStepComeInKindOrder) {
   Box("A", {0, 0, 0}, {2, 2, 6}, true);
   Box("B", {0, 0, 3}, {2, 2, 2}, true);
@@ -328,6 +411,34 @@ TEST_F(PhysicsTest, SwungKinematicHammerHitsAndPushesTheBall) {
   EXPECT_NE(hammer->rigidbody, nullptr);
   EXPECT_GT(hammer->relativeVelocity.Magnitude(), 1.0f);  // the swing's own speed
   EXPECT_LT(ball->transform().position().x, -2.0f);       // knocked along the swing
+}
+
+TEST_F(PhysicsTest, KinematicVelocityIsThatOfTheLastStepsMove) {
+  GameObject* box = Box("Mover", {0, 0, 0}, {1, 1, 1});
+  Rigidbody* rb = box->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  Steps(2);
+  auto move = [&](Vector3 by, float turn) {  // standing: the transform is left alone
+    if (!(by == Vector3::Zero())) box->transform().SetPosition(box->transform().position() + by);
+    if (turn != 0) box->transform().Rotate({0, turn, 0});
+    Steps(1);
+  };
+  struct Case {
+    const char* what;
+    Vector3 by;
+    float turn;  // degrees about y
+  } cases[] = {{"slides", {0.1f, 0, 0}, 0}, {"stands", {}, 0}, {"stands on", {}, 0},
+               {"turns", {}, 2}, {"stands", {}, 0}, {"slides and turns", {0, 0, -0.2f}, -1}};
+  for (const Case& c : cases) {
+    move(c.by, c.turn);
+    EXPECT_NEAR(Vector3::Distance(rb->velocity(), c.by / kStep), 0, 1e-3f) << c.what;
+    EXPECT_NEAR(rb->angularVelocity().y, c.turn * kDeg2Rad / kStep, 1e-3f) << c.what;
+  }
+  rb->SetPosition({5, 0, 0});  // a teleport of a standing body gives no velocity
+  Steps(1);
+  EXPECT_EQ(rb->velocity(), Vector3::Zero());
+  move({0, 0.1f, 0}, 0);
+  EXPECT_NEAR(rb->velocity().y, 0.1f / kStep, 1e-3f);
 }
 
 TEST_F(PhysicsTest, MovingKinematicPlatformCarriesTheRestingBall) {
