@@ -591,20 +591,33 @@ struct TweenSystem::Impl {
     if (hot.empty() || dt <= 0) return;  // time scale 0: nothing starts or advances
     const uint64_t frame = Runtime::Get().time().frameCount;
     const double time = dt;
-    // Tweens requested by callbacks during the pass are appended and start in it.
-    for (size_t i = 0; i < hot.size(); ++i) {
-      if (!doomed.empty()) Sweep();  // a callback freed objects
-      Hot& h = hot[i];
-      if (h.phase == Phase::Dead) continue;
+    // Tweens requested by callbacks during the pass are appended and start in it. Only the
+    // calls out of line can call back; the objects those calls free are swept right after.
+    Hot* records = hot.data();
+    size_t n = hot.size();
+    for (size_t i = 0; i < n; ++i) {
+      Hot& h = records[i];
       const double step = h.frame == frame ? 0.0 : time;
       if (h.phase == Phase::Running) {
-        Step(i, step);
+        h.clock += step;
+        if (h.clock < h.legEnd) {  // within a leg, so the fraction is in 0..1
+          const float v = h.Along(static_cast<float>(h.clock / h.span));
+          if (ApplyInline(h, v)) continue;  // the common kinds
+          ApplyOther(i, v);
+        } else {
+          StepPastLegEnd(i);
+        }
+      } else if (h.phase == Phase::Waiting) {
+        h.clock += step;
+        if (h.clock < h.delay - kClockEps) continue;
+        h.clock = std::max(0.0, h.clock - h.delay);  // the rest of the frame runs the tween
+        if (Begin(i)) Step(i, 0);
+      } else {
         continue;
       }
-      h.clock += step;
-      if (h.clock < h.delay - kClockEps) continue;
-      h.clock = std::max(0.0, h.clock - h.delay);  // the rest of the frame runs the tween
-      if (Begin(i)) Step(i, 0);
+      if (!doomed.empty()) Sweep();  // a callback freed objects
+      records = hot.data();
+      n = hot.size();
     }
     Compact();
   }
