@@ -110,6 +110,8 @@ struct Hot {
   float legOrigin = 0, legWay = 1;
 
   float Along(float v) const { return legOrigin + legWay * v; }
+  // The fraction of the way by the clock.
+  float Fraction() const { return Along(static_cast<float>(clock / span)); }
   // Rotations: the angles last written.
   Vector3 Angles() const { return start + delta * eased; }
 };
@@ -479,7 +481,7 @@ struct TweenSystem::Impl {
       StepPastLegEnd(i);
       return;
     }
-    Apply(i, h.Along(static_cast<float>(h.clock / h.span)));
+    Apply(i, h.Fraction());
   }
   [[gnu::noinline]] void StepPastLegEnd(size_t i) {
     Hot& h = hot[i];
@@ -493,7 +495,7 @@ struct TweenSystem::Impl {
       h.legOrigin = 1 - h.legOrigin;
       h.legWay = -h.legWay;
     }
-    Apply(i, h.Along(static_cast<float>(h.clock / h.span)));
+    Apply(i, h.Fraction());
   }
 
   // The delay has passed: resolves conflicts, takes the start values and the targets.
@@ -586,6 +588,8 @@ struct TweenSystem::Impl {
     return true;
   }
 
+  size_t Index(const Hot* at) const { return static_cast<size_t>(at - hot.data()); }
+
   void Pass(float dt) {
     Sweep();
     if (hot.empty() || dt <= 0) return;  // time scale 0: nothing starts or advances
@@ -593,31 +597,33 @@ struct TweenSystem::Impl {
     const double time = dt;
     // Tweens requested by callbacks during the pass are appended and start in it. Only the
     // calls out of line can call back; the objects those calls free are swept right after.
-    Hot* records = hot.data();
-    size_t n = hot.size();
-    for (size_t i = 0; i < n; ++i) {
-      Hot& h = records[i];
+    Hot* end = hot.data() + hot.size();
+    for (Hot* at = hot.data(); at != end; ++at) {
+      Hot& h = *at;
       const double step = h.frame == frame ? 0.0 : time;
       if (h.phase == Phase::Running) {
         h.clock += step;
-        if (h.clock < h.legEnd) {  // within a leg, so the fraction is in 0..1
-          const float v = h.Along(static_cast<float>(h.clock / h.span));
-          if (ApplyInline(h, v)) continue;  // the common kinds
-          ApplyOther(i, v);
-        } else {
-          StepPastLegEnd(i);
-        }
+        // The common kinds within a leg (so the fraction is in 0..1).
+        if (h.clock < h.legEnd && ApplyInline(h, h.Fraction())) continue;
       } else if (h.phase == Phase::Waiting) {
         h.clock += step;
         if (h.clock < h.delay - kClockEps) continue;
-        h.clock = std::max(0.0, h.clock - h.delay);  // the rest of the frame runs the tween
-        if (Begin(i)) Step(i, 0);
       } else {
         continue;
       }
+      // Out of line: the calls may request tweens, which moves the records, and free objects.
+      const size_t i = Index(at);
+      if (h.phase == Phase::Waiting) {
+        h.clock = std::max(0.0, h.clock - h.delay);  // the rest of the frame runs the tween
+        if (Begin(i)) Step(i, 0);
+      } else if (h.clock < h.legEnd) {
+        ApplyOther(i, h.Fraction());
+      } else {
+        StepPastLegEnd(i);
+      }
       if (!doomed.empty()) Sweep();  // a callback freed objects
-      records = hot.data();
-      n = hot.size();
+      at = hot.data() + i;
+      end = hot.data() + hot.size();
     }
     Compact();
   }
