@@ -85,7 +85,7 @@ float EaseValue(Ease ease, float v) {
     case Ease::OutSine:
       return std::sin(v * kPi / 2);
     case Ease::InOutSine:
-      return (1 - std::cos(v * kPi)) / 2;
+      return EaseInOutSine(v);
     case Ease::InExpo:
       return v == 0 ? 0 : std::exp2(10 * v - 10);
     case Ease::OutExpo:

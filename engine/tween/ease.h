@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/reflect.h"
+#include "engine/math/math.h"
 
 namespace engine {
 
@@ -49,6 +50,17 @@ enum class LoopType : uint8_t { None, Loop, PingPong };
 
 // f for the elapsed fraction v; v outside 0..1 is clamped.
 float EaseValue(Ease ease, float v);
+
+// The sine in-out curve for v in 0..1.
+inline float EaseInOutSine(float v) { return (1 - std::cos(v * kPi)) / 2; }
+
+// EaseValue for v in 0..1, bit for bit, with the curves of the usual looping tweens (linear,
+// sine in-out) worked out in place, for loops that ease many values a frame.
+inline float EaseValueInline(Ease ease, float v) {
+  if (ease == Ease::InOutSine) return EaseInOutSine(v);
+  if (ease == Ease::Linear) return v;
+  return EaseValue(ease, v);
+}
 
 // Names as written in requests and scene data ("linear", "spring", "easeOutExpo", ...),
 // matched without regard to case. False when the name is unknown.

@@ -26,6 +26,9 @@ enum class Kind : uint8_t { Move, Rotate, Scale, Value, Audio, Punch, Shake };
 // To: the given values; From: set at once, back to the values it had; By: added amounts.
 enum class Variant : uint8_t { To, From, By };
 enum class Phase : uint8_t { Waiting, Running, Dead };
+// How a running tween sets its property each frame, chosen when it starts: a position, a turn
+// about x, y or z alone, any other turn, a scale, or one of the rarer kinds.
+enum class Path : uint8_t { Position, TurnX, TurnY, TurnZ, Turn, Scale, Other };
 
 // Bits of the keys a request gave.
 enum Given : uint32_t {
@@ -85,17 +88,32 @@ struct Request {
 // What a running tween reads every frame, packed together.
 struct Hot {
   Vector3 start{}, end{};
-  double clock = 0;  // waiting: since the request; running: since the start
+  Vector3 delta{};                // end - start, from the start on
+  double clock = 0;               // waiting: since the request; running: since the start
+  double span = 1;                // the time, in the clock's precision
+  double legEnd = 1 - kClockEps;  // the clock reading that ends a leg
   Transform* tf = nullptr;
   uint64_t frame = 0;  // frame of the request: that frame adds no time
-  float time = 1, delay = 0;
+  float delay = 0;
+  float eased = 0;         // rotations: the eased fraction last applied
+  uint32_t staySigns = 0;  // turns about one axis: see Turns::AloneAxis
   Phase phase = Phase::Waiting;
   Kind kind = Kind::Move;
+  Path path = Path::Other;
   Variant variant = Variant::To;
   LoopType loop = LoopType::None;
   Ease ease = Ease::OutExpo;
   bool local = false;
-  bool reverse = false;  // ping-pong: on the way back
+  bool checkStay = false;  // turns about one axis: the eased fraction may be -0 or not finite
+  // The fraction of the way at the elapsed fraction v of a leg: legOrigin + legWay * v, that
+  // is v, or 1 - v on the way back of a ping-pong (bit for bit: v is never -0).
+  float legOrigin = 0, legWay = 1;
+
+  float Along(float v) const { return legOrigin + legWay * v; }
+  // The fraction of the way by the clock.
+  float Fraction() const { return Along(static_cast<float>(clock / span)); }
+  // Rotations: the angles last written.
+  Vector3 Angles() const { return start + delta * eased; }
 };
 
 // A rotate tween's rotation for the angles of a frame. The turns of the axes whose angle stays
@@ -134,6 +152,17 @@ struct Turns {
       if (!(turning & (1u << a)) && bits[a] != 0) alone = false;
   }
   bool Same(int a, float angle) const { return std::bit_cast<uint32_t>(angle) == bits[a]; }
+  // The axis that turns alone, or -1. The angles that stay read `from` + 0 * f at an eased
+  // fraction f: +0 while f is finite, except where `from` is -0 and f has its sign bit set;
+  // `*signs` gets the sign bit when any of them starts at -0.
+  int AloneAxis(Vector3 from, uint32_t* signs) const {
+    *signs = 0;
+    if (!alone) return -1;
+    const int axis = way == Way::OnlyX ? 0 : way == Way::OnlyY ? 1 : 2;
+    for (int a = 0; a < 3; ++a)
+      if (a != axis && std::bit_cast<uint32_t>(from[a]) != 0) *signs = 0x80000000u;
+    return axis;
+  }
   Quaternion::HalfTurn Fixed(int a, float angle) const {
     return Same(a, angle) ? fixed[a] : Quaternion::Half(angle);
   }
@@ -170,7 +199,6 @@ struct Cold {
   GameObject* target = nullptr;
   std::shared_ptr<Object::Life> life;  // the target's, for checks around callbacks
   AudioSource* source = nullptr;
-  Vector3 current{};     // rotations: the angles last written
   Vector3 captured{};    // From: the values the object had
   Vector3 fromAngles{};  // rotate-from: the given angles, as given
   Turns turns;           // rotations: the turns of the axes that stay
@@ -302,17 +330,17 @@ struct TweenSystem::Impl {
       h.tf->SetEulerAngles(e);
     }
   }
-  void RememberAngles(size_t i) {
+  void RememberAngles(size_t i, Vector3 e) {
     const Hot& h = hot[i];
     if (h.kind != Kind::Rotate || !h.tf) return;
     auto& a = angles[cold[i].target];
-    a.value[h.local] = cold[i].current;
+    a.value[h.local] = e;
     a.has[h.local] = true;
   }
 
   // Ends a tween without completing it (replaced or stopped).
   void Kill(size_t i) {
-    if (hot[i].phase == Phase::Running) RememberAngles(i);
+    if (hot[i].phase == Phase::Running) RememberAngles(i, hot[i].Angles());
     End(i);
   }
   void End(size_t i) {
@@ -320,33 +348,61 @@ struct TweenSystem::Impl {
     anyDead = true;
   }
 
-  // Sets the property for the elapsed fraction `v`. May call "onupdate".
-  void Apply(size_t i, float v) {
-    Hot& h = hot[i];
-    if (h.kind == Kind::Move) {  // the common cases, kept inline
-      WritePosition(h, h.start + (h.end - h.start) * EaseValue(h.ease, v));
-    } else if (h.kind == Kind::Rotate) {
-      Vector3 e = h.start + (h.end - h.start) * EaseValue(h.ease, v);
-      Cold& c = cold[i];
-      c.current = e;
-      Quaternion q = c.turns.At(e);
-      if (h.local) {
-        h.tf->SetLocalRotation(q);
-      } else {
-        h.tf->SetRotation(q);
-      }
-    } else if (h.kind == Kind::Scale) {
-      h.tf->SetLocalScale(h.start + (h.end - h.start) * EaseValue(h.ease, v));
+  [[gnu::always_inline]] static void WriteRotation(const Hot& h, Quaternion q) {
+    if (h.local) {
+      h.tf->SetLocalRotation(q);
     } else {
-      ApplyOther(i, v);
+      h.tf->SetRotation(q);
     }
+  }
+
+  // A turn about axis A alone at the eased fraction f; false when the angles that stay would
+  // not read +0 (see Turns::AloneAxis).
+  template <int A>
+  [[gnu::always_inline]] static bool TurnAlone(Hot& h, float f) {
+    h.eased = f;
+    if (h.checkStay && (!(f - f == 0) || (std::bit_cast<uint32_t>(f) & h.staySigns) != 0))
+      return false;
+    WriteRotation(h, Quaternion::TurnAbout(A, Quaternion::Half(h.start[A] + h.delta[A] * f)));
+    return true;
+  }
+
+  // Sets the property of a move, a scale or a turn about one axis for the fraction v of the
+  // way, in 0..1; false for the other kinds, which Apply sets.
+  [[gnu::always_inline]] static bool ApplyInline(Hot& h, float v) {
+    switch (h.path) {
+      case Path::Position:
+        WritePosition(h, h.start + h.delta * EaseValueInline(h.ease, v));
+        return true;
+      case Path::TurnX:
+        return TurnAlone<0>(h, EaseValueInline(h.ease, v));
+      case Path::TurnY:
+        return TurnAlone<1>(h, EaseValueInline(h.ease, v));
+      case Path::TurnZ:
+        return TurnAlone<2>(h, EaseValueInline(h.ease, v));
+      case Path::Scale:
+        h.tf->SetLocalScale(h.start + h.delta * EaseValueInline(h.ease, v));
+        return true;
+      case Path::Turn:
+      case Path::Other:
+        break;
+    }
+    return false;
+  }
+
+  // Sets the property for the fraction `v` of the way. May call "onupdate".
+  void Apply(size_t i, float v) {
+    if (!ApplyInline(hot[i], v < 0 ? 0 : (v > 1 ? 1 : v))) ApplyOther(i, v);
   }
   [[gnu::noinline]] void ApplyOther(size_t i, float v) {
     Hot& h = hot[i];
     switch (h.kind) {
       case Kind::Move:
-      case Kind::Rotate:
       case Kind::Scale:
+        break;
+      case Kind::Rotate:
+        h.eased = EaseValue(h.ease, v);
+        WriteRotation(h, cold[i].turns.At(h.Angles()));
         break;
       case Kind::Audio:
         cold[i].source->SetVolume(h.start.x + (h.end.x - h.start.x) * EaseValue(h.ease, v));
@@ -380,7 +436,6 @@ struct TweenSystem::Impl {
         WritePosition(h, h.end);
         break;
       case Kind::Rotate:
-        cold[i].current = h.end;
         WriteAngles(h, h.end);
         break;
       case Kind::Scale:
@@ -398,7 +453,7 @@ struct TweenSystem::Impl {
       case Kind::Value:
         break;
     }
-    RememberAngles(i);
+    RememberAngles(i, h.end);
     End(i);
     std::shared_ptr<const Callbacks> cb = cold[i].callbacks;
     if (!cb) return;
@@ -419,21 +474,28 @@ struct TweenSystem::Impl {
   }
 
   // Advances a running tween by `dt` and sets its property; may complete it.
-  void Step(size_t i, float dt) {
+  void Step(size_t i, double dt) {
     Hot& h = hot[i];
     h.clock += dt;
-    double time = h.time;
-    if (h.clock >= time - kClockEps) {  // the end of a leg; a time of 0 ends at once
-      if (h.time <= 0 || h.loop == LoopType::None) {
-        Complete(i);
-        return;
-      }
-      double legs = std::floor((h.clock + kClockEps) / time);
-      h.clock = std::max(0.0, h.clock - legs * time);
-      if (h.loop == LoopType::PingPong && std::fmod(legs, 2.0) == 1.0) h.reverse = !h.reverse;
+    if (h.clock >= h.legEnd) {  // the end of a leg; a time of 0 ends at once
+      StepPastLegEnd(i);
+      return;
     }
-    float v = static_cast<float>(h.clock / time);
-    Apply(i, h.reverse ? 1 - v : v);
+    Apply(i, h.Fraction());
+  }
+  [[gnu::noinline]] void StepPastLegEnd(size_t i) {
+    Hot& h = hot[i];
+    if (h.span <= 0 || h.loop == LoopType::None) {
+      Complete(i);
+      return;
+    }
+    double legs = std::floor((h.clock + kClockEps) / h.span);
+    h.clock = std::max(0.0, h.clock - legs * h.span);
+    if (h.loop == LoopType::PingPong && std::fmod(legs, 2.0) == 1.0) {
+      h.legOrigin = 1 - h.legOrigin;
+      h.legWay = -h.legWay;
+    }
+    Apply(i, h.Fraction());
   }
 
   // The delay has passed: resolves conflicts, takes the start values and the targets.
@@ -488,7 +550,6 @@ struct TweenSystem::Impl {
             if (diff < -180 - kHalfTurnSlack) h.end[a] += 360;
           }
         }
-        c.current = h.start;
         c.turns.Start(h.start, h.end);
         break;
       case Kind::Value:
@@ -510,27 +571,59 @@ struct TweenSystem::Impl {
         h.end = named(Vector3{}, given);
         break;
     }
+    h.delta = h.end - h.start;
+    h.eased = 0;
+    // Linear and sine in-out give a finite fraction with its sign bit clear all the way.
+    h.checkStay = !(h.ease == Ease::Linear || h.ease == Ease::InOutSine);
+    h.path = Path::Other;
+    if (h.kind == Kind::Move) h.path = Path::Position;
+    if (h.kind == Kind::Scale) h.path = Path::Scale;
+    if (h.kind == Kind::Rotate) {
+      const int axis = c.turns.AloneAxis(h.start, &h.staySigns);
+      h.path = axis == 0   ? Path::TurnX
+               : axis == 1 ? Path::TurnY
+               : axis == 2 ? Path::TurnZ
+                           : Path::Turn;
+    }
     return true;
   }
+
+  size_t Index(const Hot* at) const { return static_cast<size_t>(at - hot.data()); }
 
   void Pass(float dt) {
     Sweep();
     if (hot.empty() || dt <= 0) return;  // time scale 0: nothing starts or advances
     const uint64_t frame = Runtime::Get().time().frameCount;
-    // Tweens requested by callbacks during the pass are appended and start in it.
-    for (size_t i = 0; i < hot.size(); ++i) {
-      if (!doomed.empty()) Sweep();  // a callback freed objects
-      Hot& h = hot[i];
-      if (h.phase == Phase::Dead) continue;
-      const float step = h.frame == frame ? 0.0f : dt;
+    const double time = dt;
+    // Tweens requested by callbacks during the pass are appended and start in it. Only the
+    // calls out of line can call back; the objects those calls free are swept right after.
+    Hot* end = hot.data() + hot.size();
+    for (Hot* at = hot.data(); at != end; ++at) {
+      Hot& h = *at;
+      const double step = h.frame == frame ? 0.0 : time;
       if (h.phase == Phase::Running) {
-        Step(i, step);
+        h.clock += step;
+        // The common kinds within a leg (so the fraction is in 0..1).
+        if (h.clock < h.legEnd && ApplyInline(h, h.Fraction())) continue;
+      } else if (h.phase == Phase::Waiting) {
+        h.clock += step;
+        if (h.clock < h.delay - kClockEps) continue;
+      } else {
         continue;
       }
-      h.clock += step;
-      if (h.clock < h.delay - kClockEps) continue;
-      h.clock = std::max(0.0, h.clock - h.delay);  // the rest of the frame runs the tween
-      if (Begin(i)) Step(i, 0);
+      // Out of line: the calls may request tweens, which moves the records, and free objects.
+      const size_t i = Index(at);
+      if (h.phase == Phase::Waiting) {
+        h.clock = std::max(0.0, h.clock - h.delay);  // the rest of the frame runs the tween
+        if (Begin(i)) Step(i, 0);
+      } else if (h.clock < h.legEnd) {
+        ApplyOther(i, h.Fraction());
+      } else {
+        StepPastLegEnd(i);
+      }
+      if (!doomed.empty()) Sweep();  // a callback freed objects
+      at = hot.data() + i;
+      end = hot.data() + hot.size();
     }
     Compact();
   }
@@ -676,7 +769,8 @@ struct TweenSystem::Impl {
     h.loop = r.loop;
     h.ease = r.ease;
     h.local = kind == Kind::Scale || kind == Kind::Punch ? true : r.local;
-    h.time = r.time;
+    h.span = r.time;
+    h.legEnd = h.span - kClockEps;
     h.delay = r.delay;
     h.tf = &target->transform();
     h.frame = Runtime::Get().time().frameCount;
